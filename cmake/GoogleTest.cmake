@@ -1,0 +1,29 @@
+# GoogleTest from the distribution's sources, built by whichever toolchain is active.
+set(QUILL_GTEST_SOURCE "/usr/src/googletest" CACHE PATH "GoogleTest source tree")
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${QUILL_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+include(GoogleTest)
+
+# quill_add_test(NAME SOURCES... [LIBS ...] [TIMEOUT s] [SERIAL])
+# One GoogleTest program; every test case in it becomes a CTest test with its own
+# time-out, so a hung window fails one test in seconds. Under a cross build the
+# program runs through the Wine wrapper (CMAKE_CROSSCOMPILING_EMULATOR).
+function(quill_add_test name)
+  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 60)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest quill_options)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # Our own main: a wide entry point on Windows, where everything builds with -municode.
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+  set(props TIMEOUT ${T_TIMEOUT})
+  if(T_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES ${props})
+endfunction()

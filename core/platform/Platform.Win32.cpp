@@ -1,0 +1,152 @@
+#include <windows.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "core/platform/Platform.h"
+
+namespace platform {
+namespace {
+
+std::wstring WithTrailingBackslash(std::wstring path)
+{
+    if (!path.empty() && path.back() != L'\\') path += L'\\';
+    return path;
+}
+
+std::wstring LocaleText(LCTYPE type)
+{
+    wchar_t buffer[128] = {};
+    const int n = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, buffer, 128);
+    return n > 0 ? std::wstring(buffer) : std::wstring();
+}
+
+bool HasAttributes(const std::wstring& path, bool followLink, bool wantDirectory)
+{
+    if (followLink) {
+        // Opening the path follows every link; the handle's attributes are the target's.
+        HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            BY_HANDLE_FILE_INFORMATION info;
+            const BOOL ok = GetFileInformationByHandle(h, &info);
+            CloseHandle(h);
+            if (ok) return ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == wantDirectory;
+        }
+        // Fall back to the plain attribute test (a folder we may not open, a root).
+    }
+    const DWORD attr = GetFileAttributesW(path.c_str());
+    if (attr == INVALID_FILE_ATTRIBUTES) return false;
+    if (followLink && (attr & FILE_ATTRIBUTE_REPARSE_POINT)) return false; // dangling link
+    return ((attr & FILE_ATTRIBUTE_DIRECTORY) != 0) == wantDirectory;
+}
+
+} // namespace
+
+std::wstring ExecutablePath()
+{
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n < buffer.size()) return std::wstring(buffer.data(), n);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::wstring KnownFolderPath(KnownFolder folder)
+{
+    KNOWNFOLDERID id;
+    switch (folder) {
+    case KnownFolder::RoamingAppData: id = FOLDERID_RoamingAppData; break;
+    case KnownFolder::LocalAppData: id = FOLDERID_LocalAppData; break;
+    case KnownFolder::CommonAppData: id = FOLDERID_ProgramData; break;
+    case KnownFolder::Documents: id = FOLDERID_Documents; break;
+    default: return {};
+    }
+    PWSTR raw = nullptr;
+    std::wstring result;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &raw)) && raw) result = raw;
+    CoTaskMemFree(raw);
+    return WithTrailingBackslash(result);
+}
+
+std::wstring TempFolder()
+{
+    wchar_t buffer[MAX_PATH + 2] = {};
+    const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+    return WithTrailingBackslash(std::wstring(buffer, n));
+}
+
+double Now()
+{
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    FILETIME ft;
+    SystemTimeToFileTime(&st, &ft);
+    ULARGE_INTEGER u;
+    u.LowPart = ft.dwLowDateTime;
+    u.HighPart = ft.dwHighDateTime;
+    // FILETIME counts 100 ns from 1601-01-01; 109205 days lie between it and 1899-12-30.
+    return static_cast<double>(u.QuadPart) / 864000000000.0 - 109205.0;
+}
+
+bool DirectoryExists(const std::wstring& path, bool followLink) { return HasAttributes(path, followLink, true); }
+
+bool FileExists(const std::wstring& path, bool followLink) { return HasAttributes(path, followLink, false); }
+
+bool CreateDirectories(const std::wstring& path)
+{
+    if (path.empty()) return false;
+    if (DirectoryExists(path)) return true;
+    std::wstring trimmed = path;
+    while (trimmed.size() > 1 && (trimmed.back() == L'\\' || trimmed.back() == L'/')) trimmed.pop_back();
+    const size_t cut = trimmed.find_last_of(L"\\/");
+    if (cut != std::wstring::npos && cut > 0) {
+        std::wstring parent = trimmed.substr(0, cut);
+        if (!(parent.size() == 2 && parent[1] == L':') && !CreateDirectories(parent)) return false;
+    }
+    if (CreateDirectoryW(trimmed.c_str(), nullptr)) return true;
+    return GetLastError() == ERROR_ALREADY_EXISTS && DirectoryExists(trimmed);
+}
+
+std::wstring NativePath(std::wstring_view path) { return std::wstring(path); }
+
+std::string WideToAnsiCodePage(std::wstring_view text)
+{
+    if (text.empty()) return {};
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(n, '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring AnsiCodePageToWide(std::string_view bytes)
+{
+    if (bytes.empty()) return {};
+    const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring out(n, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+    return out;
+}
+
+wchar_t DecimalSeparator()
+{
+    const std::wstring s = LocaleText(LOCALE_SDECIMAL);
+    return s.empty() ? L'.' : s[0];
+}
+
+std::wstring ShortDateFormat()
+{
+    const std::wstring s = LocaleText(LOCALE_SSHORTDATE);
+    return s.empty() ? L"M/d/yyyy" : s;
+}
+
+wchar_t DateSeparator()
+{
+    // The first character of the short format that is not a date letter.
+    for (wchar_t c : ShortDateFormat())
+        if (c != L'd' && c != L'M' && c != L'y' && c != L'g' && c != L'\'') return c;
+    return L'/';
+}
+
+} // namespace platform
