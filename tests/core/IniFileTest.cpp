@@ -245,3 +245,76 @@ TEST_F(IniFileEx, FontsRoundTripAndDefault)
     EXPECT_TRUE(ini.ValueExists(L"Log"));
     EXPECT_EQ(ReadBytes(file), "[Fonts]\r\nLog=\r\nLogName=Segoe UI\r\nLogColor=-16777211\r\nLogSize=11\r\nLogStyle=9\r\n");
 }
+
+#ifdef _WIN32
+#include <windows.h>
+
+// The rename over the settings file is refused while another handle holds the
+// file without sharing it for deletion.
+TEST_F(IniEngine, RefusedReplaceLeavesThePreviousFileIntact)
+{
+    TIniFile ini(file);
+    ini.WriteString(L"S", L"k", L"old");
+    const std::string before = ReadBytes(file);
+    HANDLE holder = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    try {
+        ini.WriteString(L"S", L"k", L"new");
+        ADD_FAILURE() << "no exception";
+    } catch (const EIniFileException& e) {
+        EXPECT_EQ(e.Message(), L"Unable to write to " + file);
+    }
+    CloseHandle(holder);
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_FALSE(std::filesystem::exists(testsupport::FsPath(file + L".tmp"))); // no litter
+    ini.WriteString(L"S", L"k", L"new"); // and the next write goes through
+    EXPECT_EQ(ini.ReadString(L"S", L"k", L""), L"new");
+}
+
+// Regional formats are the user's: changed here through the system's own setting.
+class RegionalFormat {
+public:
+    RegionalFormat(const wchar_t* decimal, const wchar_t* shortDate)
+    {
+        Save(LOCALE_SDECIMAL, FDecimal, decimal);
+        Save(LOCALE_SSHORTDATE, FShortDate, shortDate);
+    }
+    ~RegionalFormat()
+    {
+        SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, FDecimal);
+        SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, FShortDate);
+    }
+
+private:
+    static void Save(LCTYPE type, wchar_t (&saved)[80], const wchar_t* value)
+    {
+        GetLocaleInfoW(LOCALE_USER_DEFAULT, type, saved, 80);
+        SetLocaleInfoW(LOCALE_USER_DEFAULT, type, value);
+    }
+    wchar_t FDecimal[80] = {};
+    wchar_t FShortDate[80] = {};
+};
+
+TEST_F(IniEngine, FloatsAndDatesFollowTheRegionalFormat)
+{
+    TIniFile ini(file);
+    const double date = EncodeDate(2026, 3, 7);
+    {
+        RegionalFormat german(L",", L"dd.MM.yyyy");
+        ini.WriteFloat(L"R", L"f", 2.5);
+        ini.WriteDate(L"R", L"d", date);
+        EXPECT_EQ(ini.ReadString(L"R", L"f", L""), L"2,5");
+        EXPECT_EQ(ini.ReadString(L"R", L"d", L""), L"07.03.2026");
+        EXPECT_EQ(ini.ReadFloat(L"R", L"f", 0), 2.5);
+        EXPECT_EQ(ini.ReadDate(L"R", L"d", 0), date);
+    }
+    {
+        RegionalFormat us(L".", L"M/d/yyyy");
+        EXPECT_EQ(ini.ReadFloat(L"R", L"f", -1), -1); // "2,5" is not a number here
+        EXPECT_EQ(ini.ReadDate(L"R", L"d", -1), -1);
+        ini.WriteDate(L"R", L"d", date);
+        EXPECT_EQ(ini.ReadString(L"R", L"d", L""), L"3/7/2026");
+        EXPECT_EQ(ini.ReadDate(L"R", L"d", 0), date);
+    }
+}
+#endif
