@@ -77,7 +77,7 @@ std::vector<std::wstring> SplitLines(std::wstring_view text)
 
 // The lines of an INI file and the lookups on them. Lines before the first
 // header form the section with the empty name, which is always found first.
-class TIniFile::Document {
+class IniDocument {
 public:
     std::vector<std::wstring> Lines;
     bool HadByteOrderMark = false;
@@ -119,12 +119,9 @@ public:
         return std::wstring::npos;
     }
 
-    const std::wstring* Find(std::wstring_view section, std::wstring_view key, IniLine& line) const
+    size_t FindKey(std::wstring_view section, std::wstring_view key) const
     {
-        const size_t at = FindKey(FindSection(section), key);
-        if (at == std::wstring::npos) return nullptr;
-        line = ParseLine(Lines[at]);
-        return &line.value;
+        return FindKey(FindSection(section), key);
     }
 
     void Write(std::wstring_view section, std::wstring_view key, std::wstring_view value)
@@ -147,13 +144,20 @@ public:
         while (end > span.Begin && TrimBlanks(Lines[end - 1]).empty()) --end;
         Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(end), entry);
     }
+
+    void Erase(size_t first, size_t end)
+    {
+        Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(first), Lines.begin() + static_cast<std::ptrdiff_t>(end));
+    }
 };
 
-TIniFile::TIniFile(std::wstring FileName) : FFileName(std::move(FileName)) {}
+// ---- TCustomIniFile ----
 
-TIniFile::Document TIniFile::Load() const
+TCustomIniFile::TCustomIniFile(std::wstring FileName) : FFileName(std::move(FileName)) {}
+
+IniDocument TCustomIniFile::LoadDocument() const
 {
-    Document document;
+    IniDocument document;
     if (!platform::FileExists(FFileName)) return document;
     std::string bytes;
     if (!platform::ReadWholeFile(FFileName, bytes).empty()) {
@@ -166,8 +170,10 @@ TIniFile::Document TIniFile::Load() const
     return document;
 }
 
-void TIniFile::Save(const Document& document)
+void TCustomIniFile::SaveDocument(const IniDocument& document) const
 {
+    // Never replace a file whose text we could not see: it would be lost.
+    if (document.Unreadable) RaiseUnableToWrite();
     std::wstring text;
     for (const auto& line : document.Lines) text += line + L"\r\n";
     const std::string bytes = EncodeUtf8Text(text, document.HadByteOrderMark ? wpAlways : wpAuto);
@@ -178,127 +184,168 @@ void TIniFile::Save(const Document& document)
     const bool written = platform::WriteWholeFile(temporary, bytes, platform::FileWrite::TruncateAndFlush).empty();
     if (!written || !platform::ReplaceFileWith(temporary, FFileName).empty()) {
         platform::RemoveFile(temporary);
-        throw EIniFileException(L"Unable to write to " + FFileName);
+        RaiseUnableToWrite();
     }
 }
 
-std::wstring TIniFile::ReadString(std::wstring_view Section, std::wstring_view Ident, std::wstring_view Default) const
+void TCustomIniFile::RaiseUnableToWrite(std::wstring_view reason) const
 {
-    IniLine line;
-    const std::wstring* stored = Load().Find(Section, Ident, line);
-    return stored ? Unquote(*stored) : std::wstring(Default);
+    throw EIniFileException(L"Unable to write to " + FFileName + (reason.empty() ? L"" : L": ") + std::wstring(reason));
 }
 
-void TIniFile::WriteString(std::wstring_view Section, std::wstring_view Ident, std::wstring_view Value)
+std::wstring TCustomIniFile::ReadString(std::wstring_view Section, std::wstring_view Ident,
+                                        std::wstring_view Default) const
+{
+    std::wstring result(Default);
+    View([&](const IniDocument& document) {
+        const size_t at = document.FindKey(Section, Ident);
+        if (at != std::wstring::npos) result = Unquote(ParseLine(document.Lines[at]).value);
+    });
+    return result;
+}
+
+void TCustomIniFile::WriteString(std::wstring_view Section, std::wstring_view Ident, std::wstring_view Value)
 {
     if (HasLineBreak(Section) || HasLineBreak(Ident) || HasLineBreak(Value))
-        throw EIniFileException(L"Unable to write to " + FFileName + L": a line break cannot be stored");
+        RaiseUnableToWrite(L"a line break cannot be stored");
     const std::wstring_view key = TrimBlanks(Ident);
     if (key.find(L'=') != std::wstring_view::npos || key.starts_with(L'['))
-        throw EIniFileException(L"Unable to write to " + FFileName + L": the key \"" + std::wstring(Ident) +
-                                L"\" cannot be stored");
-    Document document = Load();
-    if (document.Unreadable) throw EIniFileException(L"Unable to write to " + FFileName);
-    document.Write(Section, Ident, Value);
-    Save(document);
+        RaiseUnableToWrite(L"the key \"" + std::wstring(Ident) + L"\" cannot be stored");
+    Change([&](IniDocument& document) {
+        document.Write(Section, Ident, Value);
+        return true;
+    });
 }
 
-int TIniFile::ReadInteger(std::wstring_view Section, std::wstring_view Ident, int Default) const
+int TCustomIniFile::ReadInteger(std::wstring_view Section, std::wstring_view Ident, int Default) const
 {
     int value = Default;
     return TryStrToInt(ReadString(Section, Ident, L""), value) ? value : Default;
 }
 
-void TIniFile::WriteInteger(std::wstring_view Section, std::wstring_view Ident, int Value)
+void TCustomIniFile::WriteInteger(std::wstring_view Section, std::wstring_view Ident, int Value)
 {
     WriteString(Section, Ident, std::to_wstring(Value));
 }
 
-bool TIniFile::ReadBool(std::wstring_view Section, std::wstring_view Ident, bool Default) const
+bool TCustomIniFile::ReadBool(std::wstring_view Section, std::wstring_view Ident, bool Default) const
 {
     return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteBool(std::wstring_view Section, std::wstring_view Ident, bool Value)
+void TCustomIniFile::WriteBool(std::wstring_view Section, std::wstring_view Ident, bool Value)
 {
     WriteString(Section, Ident, Value ? L"1" : L"0");
 }
 
-double TIniFile::ReadFloat(std::wstring_view Section, std::wstring_view Ident, double Default) const
+double TCustomIniFile::ReadFloat(std::wstring_view Section, std::wstring_view Ident, double Default) const
 {
     double value = Default;
     return TryStrToFloat(ReadString(Section, Ident, L""), value) ? value : Default;
 }
 
-void TIniFile::WriteFloat(std::wstring_view Section, std::wstring_view Ident, double Value)
+void TCustomIniFile::WriteFloat(std::wstring_view Section, std::wstring_view Ident, double Value)
 {
     WriteString(Section, Ident, FloatToStr(Value));
 }
 
-double TIniFile::ReadDate(std::wstring_view Section, std::wstring_view Ident, double Default) const
+double TCustomIniFile::ReadDate(std::wstring_view Section, std::wstring_view Ident, double Default) const
 {
     double value = Default;
     return TryStrToDate(ReadString(Section, Ident, L""), value) ? value : Default;
 }
 
-void TIniFile::WriteDate(std::wstring_view Section, std::wstring_view Ident, double Value)
+void TCustomIniFile::WriteDate(std::wstring_view Section, std::wstring_view Ident, double Value)
 {
     WriteString(Section, Ident, DateToStr(Value));
 }
 
-bool TIniFile::SectionExists(std::wstring_view Section) const
+bool TCustomIniFile::SectionExists(std::wstring_view Section) const
 {
-    const Document document = Load();
-    const Document::Span span = document.FindSection(Section);
-    return span.Found && (!TrimBlanks(Section).empty() || span.End > 0);
+    bool exists = false;
+    View([&](const IniDocument& document) {
+        const IniDocument::Span span = document.FindSection(Section);
+        exists = span.Found && (!TrimBlanks(Section).empty() || span.End > 0);
+    });
+    return exists;
 }
 
-bool TIniFile::ValueExists(std::wstring_view Section, std::wstring_view Ident) const
+bool TCustomIniFile::ValueExists(std::wstring_view Section, std::wstring_view Ident) const
 {
-    IniLine line;
-    return Load().Find(Section, Ident, line) != nullptr;
+    bool exists = false;
+    View([&](const IniDocument& document) { exists = document.FindKey(Section, Ident) != std::wstring::npos; });
+    return exists;
 }
 
-std::vector<std::wstring> TIniFile::ReadSection(std::wstring_view Section) const
+std::vector<std::wstring> TCustomIniFile::ReadSection(std::wstring_view Section) const
 {
-    const Document document = Load();
-    const Document::Span span = document.FindSection(Section);
     std::vector<std::wstring> keys;
-    for (size_t i = span.Begin; span.Found && i < span.End; ++i) {
-        IniLine line = ParseLine(document.Lines[i]);
-        if (line.kind == IniLine::Entry && !line.name.starts_with(L';')) keys.push_back(std::move(line.name));
-    }
+    View([&](const IniDocument& document) {
+        const IniDocument::Span span = document.FindSection(Section);
+        for (size_t i = span.Begin; span.Found && i < span.End; ++i) {
+            IniLine line = ParseLine(document.Lines[i]);
+            if (line.kind == IniLine::Entry && !line.name.starts_with(L';')) keys.push_back(std::move(line.name));
+        }
+    });
     return keys;
 }
 
-std::vector<std::wstring> TIniFile::ReadSections() const
+std::vector<std::wstring> TCustomIniFile::ReadSections() const
 {
     std::vector<std::wstring> sections;
-    for (const auto& text : Load().Lines) {
-        IniLine line = ParseLine(text);
-        if (line.kind == IniLine::Header && !line.name.empty()) sections.push_back(std::move(line.name));
-    }
+    View([&](const IniDocument& document) {
+        for (const auto& text : document.Lines) {
+            IniLine line = ParseLine(text);
+            if (line.kind == IniLine::Header && !line.name.empty()) sections.push_back(std::move(line.name));
+        }
+    });
     return sections;
 }
 
-void TIniFile::DeleteKey(std::wstring_view Section, std::wstring_view Ident)
+void TCustomIniFile::DeleteKey(std::wstring_view Section, std::wstring_view Ident)
 {
-    Document document = Load();
-    if (document.Unreadable) throw EIniFileException(L"Unable to write to " + FFileName);
-    const size_t at = document.FindKey(document.FindSection(Section), Ident);
-    if (at == std::wstring::npos) return;
-    document.Lines.erase(document.Lines.begin() + static_cast<std::ptrdiff_t>(at));
-    Save(document);
+    Change([&](IniDocument& document) {
+        const size_t at = document.FindKey(Section, Ident);
+        if (at == std::wstring::npos) return false;
+        document.Erase(at, at + 1);
+        return true;
+    });
 }
 
-void TIniFile::EraseSection(std::wstring_view Section)
+void TCustomIniFile::EraseSection(std::wstring_view Section)
 {
-    Document document = Load();
-    if (document.Unreadable) throw EIniFileException(L"Unable to write to " + FFileName);
-    const Document::Span span = document.FindSection(Section);
-    if (!span.Found || (TrimBlanks(Section).empty() && span.End == 0)) return;
-    const size_t first = TrimBlanks(Section).empty() ? 0 : span.Header;
-    document.Lines.erase(document.Lines.begin() + static_cast<std::ptrdiff_t>(first),
-                         document.Lines.begin() + static_cast<std::ptrdiff_t>(span.End));
-    Save(document);
+    Change([&](IniDocument& document) {
+        const IniDocument::Span span = document.FindSection(Section);
+        const bool top = TrimBlanks(Section).empty();
+        if (!span.Found || (top && span.End == 0)) return false;
+        document.Erase(top ? 0 : span.Header, span.End);
+        return true;
+    });
 }
+
+// ---- TIniFile ----
+
+TIniFile::TIniFile(std::wstring FileName) : TCustomIniFile(std::move(FileName)) {}
+
+void TIniFile::View(const std::function<void(const IniDocument&)>& look) const { look(LoadDocument()); }
+
+void TIniFile::Change(const std::function<bool(IniDocument&)>& edit)
+{
+    IniDocument document = LoadDocument();
+    if (edit(document)) SaveDocument(document);
+}
+
+// ---- TMemIniFile ----
+
+TMemIniFile::TMemIniFile(std::wstring FileName)
+    : TCustomIniFile(std::move(FileName)), FDocument(std::make_unique<IniDocument>(LoadDocument()))
+{
+}
+
+TMemIniFile::~TMemIniFile() = default;
+
+void TMemIniFile::UpdateFile() { SaveDocument(*FDocument); }
+
+void TMemIniFile::View(const std::function<void(const IniDocument&)>& look) const { look(*FDocument); }
+
+void TMemIniFile::Change(const std::function<bool(IniDocument&)>& edit) { edit(*FDocument); }

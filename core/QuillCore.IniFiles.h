@@ -12,6 +12,8 @@
 // written in quotation marks, a line break in a name or value is refused, and a
 // write goes to a temporary file beside the INI file that then replaces it, so a
 // failed write leaves the previous file as it was.
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +27,17 @@ public:
     using EQuillError::EQuillError;
 };
 
-class TIniFile {
+class IniDocument; // the lines of an INI file, as the engine reads them
+
+// The operations every INI file object offers. Typed values are stored as text:
+// integers in decimal, Booleans as "1" and "0", floating-point numbers and dates
+// in the user's regional format; a read of text it cannot parse gives Default.
+class TCustomIniFile {
 public:
     static constexpr size_t MaxValueLength = 2047;
 
-    // Only records the name; the file is created by the first write.
-    explicit TIniFile(std::wstring FileName);
-    virtual ~TIniFile() = default;
+    explicit TCustomIniFile(std::wstring FileName);
+    virtual ~TCustomIniFile() = default;
 
     const std::wstring& FileName() const { return FFileName; }
 
@@ -46,7 +52,6 @@ public:
     bool ReadBool(std::wstring_view Section, std::wstring_view Ident, bool Default) const;
     void WriteBool(std::wstring_view Section, std::wstring_view Ident, bool Value);
 
-    // In the user's regional format; unparsable text gives Default.
     double ReadFloat(std::wstring_view Section, std::wstring_view Ident, double Default) const;
     void WriteFloat(std::wstring_view Section, std::wstring_view Ident, double Value);
     double ReadDate(std::wstring_view Section, std::wstring_view Ident, double Default) const;
@@ -62,10 +67,42 @@ public:
     void DeleteKey(std::wstring_view Section, std::wstring_view Ident);
     void EraseSection(std::wstring_view Section);
 
-private:
-    class Document;
-    Document Load() const;
-    void Save(const Document& document);
+protected:
+    // Shows the document to a read; applies an edit (true: it changed something)
+    // and takes the change to the file as the class does.
+    virtual void View(const std::function<void(const IniDocument&)>& look) const = 0;
+    virtual void Change(const std::function<bool(IniDocument&)>& edit) = 0;
 
+    IniDocument LoadDocument() const;      // an unreadable file gives an empty document
+    void SaveDocument(const IniDocument& document) const;
+    [[noreturn]] void RaiseUnableToWrite(std::wstring_view reason = {}) const;
+
+private:
     std::wstring FFileName;
+};
+
+// Reads the file at every read and replaces it at every write; nothing is cached.
+class TIniFile : public TCustomIniFile {
+public:
+    // Only records the name; the file is created by the first write.
+    explicit TIniFile(std::wstring FileName);
+
+protected:
+    void View(const std::function<void(const IniDocument&)>& look) const override;
+    void Change(const std::function<bool(IniDocument&)>& edit) override;
+};
+
+// Loads the whole file on creation and writes it on UpdateFile only.
+class TMemIniFile : public TCustomIniFile {
+public:
+    explicit TMemIniFile(std::wstring FileName);
+    ~TMemIniFile() override;
+    void UpdateFile();
+
+protected:
+    void View(const std::function<void(const IniDocument&)>& look) const override;
+    void Change(const std::function<bool(IniDocument&)>& edit) override;
+
+private:
+    std::unique_ptr<IniDocument> FDocument;
 };

@@ -196,6 +196,20 @@ TEST_F(IniEngine, ListingsExistenceAndDeletion)
     EXPECT_EQ(ReadBytes(file), "top=1\r\n[ B ]\r\n[a]\r\nz=1\r\n");
 }
 
+TEST_F(IniEngine, MemIniFileWritesOnlyOnUpdateFile)
+{
+    WriteBytes(file, "[Lang]\r\nHello=Hallo\r\n");
+    TMemIniFile ini(file);
+    WriteBytes(file, "[Lang]\r\nHello=changed on disk\r\n");
+    EXPECT_EQ(ini.ReadString(L"lang", L"hello", L""), L"Hallo"); // loaded on creation
+    ini.WriteString(L"Lang", L"Bye", L" Tsch\u00fcss ");
+    ini.DeleteKey(L"Lang", L"Hello");
+    EXPECT_EQ(ReadBytes(file), "[Lang]\r\nHello=changed on disk\r\n");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(file), "\xEF\xBB\xBF[Lang]\r\nBye=\" Tsch\xC3\xBCss \"\r\n");
+    EXPECT_EQ(TIniFile(file).ReadString(L"Lang", L"Bye", L""), L" Tsch\u00fcss ");
+}
+
 TEST_F(IniFileEx, CreatesTheFolderChainAndTheFileOnFirstWrite)
 {
     const std::wstring nested = temp / L"a\\b\\Settings.ini";
