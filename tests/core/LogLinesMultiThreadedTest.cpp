@@ -63,7 +63,7 @@ TEST(LogLinesMultiThreaded, WritersReaderAndClearerRunTogether)
         int round = 0;
         while (writing) {
             std::this_thread::yield();
-            if (++round % 50 == 0) {
+            if (++round % 50 == 1) {
                 auto s = TQuillStream::CreateWrite(temp.File(L"snapshot.bin"));
                 lines.WriteToStream(*s);
             }
