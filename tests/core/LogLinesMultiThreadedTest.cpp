@@ -11,6 +11,8 @@
 #include "core/QuillCore.StreamBuff.h"
 #include "tests/support/TempFolder.h"
 
+using namespace testsupport;
+
 TEST(LogLinesMultiThreaded, WritersReaderAndClearerRunTogether)
 {
     TLogLinesMultiThreaded lines;
@@ -64,7 +66,7 @@ TEST(LogLinesMultiThreaded, WritersReaderAndClearerRunTogether)
         while (writing) {
             std::this_thread::yield();
             if (++round % 50 == 1) {
-                auto s = TQuillStream::CreateWrite(temp.File(L"snapshot.bin"));
+                auto s = TQuillStream::CreateWrite((temp / L"snapshot.bin"));
                 lines.WriteToStream(*s);
             }
             if (round % 20 == 0) {
@@ -87,7 +89,7 @@ TEST(LogLinesMultiThreaded, WritersReaderAndClearerRunTogether)
 
     // The saved snapshot reads back into a locked store.
     TLogLinesMultiThreaded loaded;
-    auto s = TQuillStream::CreateRead(temp.File(L"snapshot.bin"));
+    auto s = TQuillStream::CreateRead((temp / L"snapshot.bin"));
     loaded.ReadFromStream(*s);
     for (int32_t i = 0; i < loaded.Count(); ++i) EXPECT_EQ(loaded[i]->Msg.rfind(L"writer ", 0), 0u);
 }

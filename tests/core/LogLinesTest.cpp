@@ -9,13 +9,15 @@
 #include "core/platform/Platform.h"
 #include "tests/support/TempFolder.h"
 
+using namespace testsupport;
+
 // The behaviour both stores share runs against each of them.
 template <class Store>
 class LogLinesTest : public ::testing::Test {
 protected:
     Store lines;
     TempFolder temp;
-    std::wstring path = temp.File(L"lines.bin");
+    std::wstring path = (temp / L"lines.bin");
 
     void Save(TAbstractLogLines& store)
     {
@@ -117,7 +119,7 @@ TYPED_TEST(LogLinesTest, StreamRoundTripKeepsEveryField)
 TEST(LogLinesFormat, LineRecordLayout)
 {
     TempFolder temp;
-    const std::wstring path = temp.File(L"one.bin");
+    const std::wstring path = (temp / L"one.bin");
     TLogLinesSingleThreaded lines;
     auto line = std::make_shared<RLogLine>();
     line->Msg = L"h\u00e9";
@@ -130,7 +132,7 @@ TEST(LogLinesFormat, LineRecordLayout)
         auto s = TQuillStream::CreateWrite(path);
         lines.WriteToStream(*s);
     }
-    const std::string bytes = ReadFileBytes(path);
+    const std::string bytes = ReadBytes(path);
     ASSERT_EQ(bytes.size(), 19u + 4 + (29 + 3) + 64);
     EXPECT_EQ(bytes.substr(0, 19), std::string("QuSt\x09\0\0\0TLogLines\x05\0", 19));
     EXPECT_EQ(bytes.substr(19, 4), std::string("\x01\0\0\0", 4));
@@ -145,7 +147,7 @@ TEST(LogLinesFormat, LineRecordLayout)
 class LogLinesDamageTest : public ::testing::Test {
 protected:
     TempFolder temp;
-    std::wstring path = temp.File(L"lines.bin");
+    std::wstring path = (temp / L"lines.bin");
     std::string saved;
 
     void SetUp() override
@@ -156,12 +158,12 @@ protected:
             auto s = TQuillStream::CreateWrite(path);
             lines.WriteToStream(*s);
         }
-        saved = ReadFileBytes(path);
+        saved = ReadBytes(path);
     }
     // Loads the bytes into a fresh store; returns the exception's message, or "".
     std::wstring LoadInto(TAbstractLogLines& lines, const std::string& bytes)
     {
-        WriteFileBytes(path, bytes);
+        WriteBytes(path, bytes);
         auto s = TQuillStream::CreateRead(path);
         try {
             lines.ReadFromStream(*s);

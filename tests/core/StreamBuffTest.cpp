@@ -7,6 +7,8 @@
 #include "core/QuillCore.StreamBuff.h"
 #include "tests/support/TempFolder.h"
 
+using namespace testsupport;
+
 namespace {
 
 std::string Le32(uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
@@ -14,7 +16,7 @@ std::string Le32(uint32_t v) { return std::string(reinterpret_cast<const char*>(
 class QuillStreamTest : public ::testing::Test {
 protected:
     TempFolder temp;
-    std::wstring path = temp.File(L"data.bin");
+    std::wstring path = (temp / L"data.bin");
 
     // Writes with a fresh stream, closing it so the bytes reach the file.
     template <class F>
@@ -43,7 +45,7 @@ std::wstring MessageOfThrow(F body)
 TEST_F(QuillStreamTest, HeaderHasTheExactLayoutAndReadsBack)
 {
     Write([](TQuillStream& s) { s.WriteHeader("TRamLog", 5); });
-    EXPECT_EQ(ReadFileBytes(path), std::string("QuSt\x07\0\0\0TRamLog\x05\0", 17));
+    EXPECT_EQ(ReadBytes(path), std::string("QuSt\x07\0\0\0TRamLog\x05\0", 17));
 
     EXPECT_EQ(OpenRead()->ReadHeader("TRamLog"), 5);
     EXPECT_TRUE(OpenRead()->ReadHeader("TRamLog", 5));
@@ -64,7 +66,7 @@ TEST_F(QuillStreamTest, UnusableHeadersReadAsVersionZero)
         std::string("QuSt\x07\0", 6),                   // length cut off
     };
     for (const auto& bytes : cases) {
-        WriteFileBytes(path, bytes);
+        WriteBytes(path, bytes);
         EXPECT_EQ(OpenRead()->ReadHeader("TRamLog"), 0) << bytes;
     }
 }
@@ -98,7 +100,7 @@ TEST_F(QuillStreamTest, ValidationBlocks)
         s.WritePadding0(3);
         s.WritePadding0(-1);
     });
-    const std::string bytes = ReadFileBytes(path);
+    const std::string bytes = ReadBytes(path);
     ASSERT_EQ(bytes.size(), 8u + 70u + 3u);
     EXPECT_EQ(bytes.substr(0, 8), "<##Quill");
     EXPECT_EQ(bytes.substr(8, 64), TQuillStream::ValidationPattern);
@@ -108,7 +110,7 @@ TEST_F(QuillStreamTest, ValidationBlocks)
     // Bytes past the 64th are not compared; any of the first are.
     std::string altered = bytes;
     altered[72] = 'z';
-    WriteFileBytes(path, altered);
+    WriteBytes(path, altered);
     {
         auto s = OpenRead();
         s->ReadPaddingValidation(8);
@@ -119,7 +121,7 @@ TEST_F(QuillStreamTest, ValidationBlocks)
         EXPECT_EQ(MessageOfThrow<EAssertionFailed>([&] { s->ReadPadding0(1); }), L"Read beyond stream!");
     }
     altered[3] = 'q';
-    WriteFileBytes(path, altered);
+    WriteBytes(path, altered);
     EXPECT_EQ(MessageOfThrow<EInOutError>([&] { OpenRead()->ReadPaddingValidation(8); }), L"Invalid checkpoint!!");
 }
 
@@ -144,7 +146,7 @@ TEST_F(QuillStreamTest, FixedSizeFieldsRoundTrip)
         s.WriteByte(13);
         s.WriteByte(13);
     });
-    EXPECT_EQ(ReadFileBytes(path).size(), 1u + 1 + 1 + 2 + 2 + 4 + 4 + 8 + 8 + 4 + 8 + 8 + 16 + 16 + 2 + 2);
+    EXPECT_EQ(ReadBytes(path).size(), 1u + 1 + 1 + 2 + 2 + 4 + 4 + 8 + 8 + 4 + 8 + 8 + 16 + 16 + 2 + 2);
     auto s = OpenRead();
     EXPECT_TRUE(s->ReadBoolean());
     EXPECT_EQ(s->ReadByte(), 200);
@@ -167,7 +169,7 @@ TEST_F(QuillStreamTest, FixedSizeFieldsRoundTrip)
 
 TEST_F(QuillStreamTest, ReversedReadsAreBigEndian)
 {
-    WriteFileBytes(path, std::string("\0\0\x01\0\xFF\xFF\xFF\xFE\x01\x02", 10));
+    WriteBytes(path, std::string("\0\0\x01\0\xFF\xFF\xFF\xFE\x01\x02", 10));
     auto s = OpenRead();
     EXPECT_EQ(s->RevReadCardinal(), 256u);
     EXPECT_EQ(s->RevReadInteger(), -2);
@@ -191,7 +193,7 @@ TEST_F(QuillStreamTest, StringsRoundTrip)
         s.PushBytesCnt({1, 2, 3});
         s.PushBytes({9});
     });
-    const std::string bytes = ReadFileBytes(path);
+    const std::string bytes = ReadBytes(path);
     EXPECT_EQ(bytes.substr(0, 4), std::string(4, '\0'));
 
     auto s = OpenRead();
@@ -226,7 +228,7 @@ TEST_F(QuillStreamTest, StringListsSplitOnEveryKindOfLineBreak)
 
 TEST_F(QuillStreamTest, CorruptLengthsFailBeforeAllocating)
 {
-    WriteFileBytes(path, Le32(0xFFFFFFF0u) + "abc");
+    WriteBytes(path, Le32(0xFFFFFFF0u) + "abc");
     EXPECT_EQ(MessageOfThrow<EInOutError>([&] { OpenRead()->ReadString(); }),
               L"String too large. Trying to read: 4294967280 bytes");
     EXPECT_EQ(MessageOfThrow<EInOutError>([&] { OpenRead()->ReadStringA(); }),
@@ -244,13 +246,13 @@ TEST_F(QuillStreamTest, CorruptLengthsFailBeforeAllocating)
 
     // Counted arrays: a count beyond the file is an error, a negative one a range error.
     TIntegerArray ints = {7};
-    WriteFileBytes(path, Le32(0x7FFFFFFF) + "abcd");
+    WriteBytes(path, Le32(0x7FFFFFFF) + "abcd");
     EXPECT_EQ(MessageOfThrow<EAssertionFailed>([&] { OpenRead()->ReadIntegers(ints); }), L"Read beyond stream!");
     EXPECT_EQ(ints, TIntegerArray{7});
-    WriteFileBytes(path, Le32(0xFFFFFFFF));
+    WriteBytes(path, Le32(0xFFFFFFFF));
     EXPECT_THROW(OpenRead()->ReadIntegers(ints), ERangeError);
     TDoubleArray doubles;
-    WriteFileBytes(path, Le32(2) + std::string(15, '\0'));
+    WriteBytes(path, Le32(2) + std::string(15, '\0'));
     EXPECT_EQ(MessageOfThrow<EAssertionFailed>([&] { OpenRead()->ReadDoubles(doubles); }), L"Read beyond stream!");
 }
 
@@ -263,7 +265,7 @@ TEST_F(QuillStreamTest, CountedArraysRoundTrip)
         s.WriteIntegers({});
         s.WriteDoubles(doubles);
     });
-    EXPECT_EQ(ReadFileBytes(path).size(), 4u + 12 + 4 + 4 + 16);
+    EXPECT_EQ(ReadBytes(path).size(), 4u + 12 + 4 + 4 + 16);
     TIntegerArray readInts = {5}, empty = {5};
     TDoubleArray readDoubles;
     auto s = OpenRead();
@@ -281,7 +283,7 @@ TEST_F(QuillStreamTest, WholeFileReads)
     EXPECT_EQ(MessageOfThrow<EInOutError>([&] { OpenRead()->AsString(); }), L"TQuillStream is empty!");
     EXPECT_TRUE(OpenRead()->AsBytes().empty());
 
-    WriteFileBytes(path, "xyz");
+    WriteBytes(path, "xyz");
     auto s = OpenRead();
     s->ReadByte();
     EXPECT_EQ(s->AsString(), "xyz");
@@ -314,7 +316,7 @@ TEST_F(QuillStreamTest, BufferingKeepsEveryByte)
         expected += '\x07';
         s->FlushBuffer();
     }
-    ASSERT_EQ(ReadFileBytes(path), expected);
+    ASSERT_EQ(ReadBytes(path), expected);
 
     auto s = TQuillStream::CreateRead(path);
     EXPECT_EQ(s->Size(), static_cast<int64_t>(expected.size()));
@@ -335,6 +337,6 @@ TEST_F(QuillStreamTest, BufferingKeepsEveryByte)
 
 TEST_F(QuillStreamTest, OpeningAMissingFileFails)
 {
-    EXPECT_THROW(TQuillStream::CreateRead(temp.File(L"missing.bin")), EInOutError);
-    EXPECT_THROW(TQuillStream::CreateWrite(temp.File(L"no\\such\\folder.bin")), EInOutError);
+    EXPECT_THROW(TQuillStream::CreateRead((temp / L"missing.bin")), EInOutError);
+    EXPECT_THROW(TQuillStream::CreateWrite((temp / L"no\\such\\folder.bin")), EInOutError);
 }

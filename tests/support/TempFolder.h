@@ -1,54 +1,60 @@
 #pragma once
-// A fresh folder under the system's temporary folder, removed with everything
-// in it when the object goes away; plus small whole-file helpers for tests.
-#include <atomic>
-#include <chrono>
+// A fresh folder below the system's temporary folder for one test, removed with
+// everything in it when the test ends, and whole-file helpers to look at bytes.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
+#include "core/QuillCore.Encoding.h"
 #include "core/platform/Platform.h"
+
+namespace testsupport {
+
+inline std::filesystem::path FsPath(const std::wstring& path)
+{
+    const std::string utf8 = WideToUtf8(platform::NativePath(path));
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+inline std::string ReadBytes(const std::wstring& path)
+{
+    std::ifstream in(FsPath(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::wstring& path, const std::string& bytes)
+{
+    std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
 
 class TempFolder {
 public:
     TempFolder()
     {
-        static std::atomic<int> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        FPath = platform::TempFolder() + L"quill-test-" + std::to_wstring(stamp) + L"-" +
-                std::to_wstring(counter++) + L"\\";
-        platform::CreateDirectories(FPath);
+        std::random_device random;
+        FPath = platform::TempFolder() + L"quill-test-" + std::to_wstring(random()) + L"\\";
+        std::filesystem::create_directories(FsPath(FPath));
     }
     ~TempFolder()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(Native(FPath), ignored);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(FsPath(FPath), ignored))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(FsPath(FPath), ignored);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    // The folder, with a trailing backslash (the frame's own path form).
+    // The folder, with a trailing backslash.
     const std::wstring& Path() const { return FPath; }
-    std::wstring File(const std::wstring& name) const { return FPath + name; }
-
-    static std::filesystem::path Native(const std::wstring& path)
-    {
-        return std::filesystem::path(platform::NativePath(path));
-    }
+    std::wstring operator/(const std::wstring& name) const { return FPath + name; }
 
 private:
     std::wstring FPath;
 };
 
-inline std::string ReadFileBytes(const std::wstring& path)
-{
-    std::ifstream in(TempFolder::Native(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFileBytes(const std::wstring& path, const std::string& bytes)
-{
-    std::ofstream out(TempFolder::Native(path), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+} // namespace testsupport
