@@ -36,7 +36,7 @@ import threading
 import time
 
 LOOPBACK = "127.0.0.1"
-ENDLESS_LIMIT_SECONDS = 120  # an endless body still ends, should a client never leave
+ENDLESS_LIMIT_SECONDS = 600  # an endless body still ends, should a client never leave
 
 
 class Handler(http.server.BaseHTTPRequestHandler):

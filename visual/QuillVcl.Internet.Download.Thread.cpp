@@ -1,42 +1,20 @@
 #include "visual/QuillVcl.Internet.Download.Thread.h"
 
-#include <condition_variable>
 #include <cwctype>
+#include <exception>
 #include <mutex>
 
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
+#include "toolkit/Forms.h"
 
 namespace {
 
 // Runs Call on the interface thread and returns when it has returned: the one
-// blocking hand-off of this unit.
+// blocking hand-off of this unit. An exception that Call raises comes back here.
 void SynchronizeWithInterfaceThread(const std::function<void()>& call)
 {
-    if (platform::IsMainThread()) {
-        call();
-        return;
-    }
-    struct TDone {
-        std::mutex Mutex;
-        std::condition_variable Signal;
-        bool Done = false;
-    };
-    auto done = std::make_shared<TDone>();
-    platform::QueueToMainThread([call, done] {
-        struct TSetDone { // also when Call raises
-            TDone& D;
-            ~TSetDone()
-            {
-                std::lock_guard lock(D.Mutex);
-                D.Done = true;
-                D.Signal.notify_all();
-            }
-        } setDone{*done};
-        call();
-    });
-    std::unique_lock lock(done->Mutex);
-    done->Signal.wait(lock, [&] { return done->Done; });
+    Application->Synchronize(call);
 }
 
 } // namespace
@@ -101,13 +79,19 @@ void TWinInetObj::Execute(TWinInetObj* Self, std::shared_ptr<TShared> Shared, st
 
     // The owner may free the worker inside its handler: once the handler has
     // returned, only the shared part is touched.
-    SynchronizeWithInterfaceThread([Self, Shared] {
-        TDownloadDoneEvent handler;
-        {
-            std::lock_guard lock(Shared->Mutex);
-            if (Shared->Released) return; // released while the event waited
-            handler = Self->FOnDownloadDone;
-        }
-        handler(Self);
-    });
+    try {
+        SynchronizeWithInterfaceThread([Self, Shared] {
+            TDownloadDoneEvent handler;
+            {
+                std::lock_guard lock(Shared->Mutex);
+                if (Shared->Released) return; // released while the event waited
+                handler = Self->FOnDownloadDone;
+            }
+            handler(Self);
+        });
+    } catch (...) {
+        // The handler failed: the error belongs to the interface thread, where
+        // the message loop reports it, not to this thread.
+        platform::QueueToMainThread([error = std::current_exception()] { std::rethrow_exception(error); });
+    }
 }
