@@ -4,20 +4,10 @@
 #include <exception>
 #include <mutex>
 
+#include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
 #include "toolkit/Forms.h"
-
-namespace {
-
-// Runs Call on the interface thread and returns when it has returned: the one
-// blocking hand-off of this unit. An exception that Call raises comes back here.
-void SynchronizeWithInterfaceThread(const std::function<void()>& call)
-{
-    Application->Synchronize(call);
-}
-
-} // namespace
 
 struct TWinInetObj::TShared {
     std::mutex Mutex;
@@ -65,7 +55,14 @@ void TWinInetObj::Start()
 void TWinInetObj::Execute(TWinInetObj* Self, std::shared_ptr<TShared> Shared, std::wstring Url, RHttpOptions Options)
 {
     std::wstring error;
-    std::unique_ptr<TMemoryStream> data = DownloadToMemory(Url, error, {}, Options);
+    std::unique_ptr<TMemoryStream> data;
+    try { // nothing may escape a thread's body
+        data = DownloadToMemory(Url, error, {}, Options);
+    } catch (const EQuillError& e) {
+        error = L"Download error: " + e.Message();
+    } catch (const std::exception& e) {
+        error = L"Download error: " + Utf8ToWide(e.what());
+    }
 
     bool report = false;
     {
@@ -77,10 +74,11 @@ void TWinInetObj::Execute(TWinInetObj* Self, std::shared_ptr<TShared> Shared, st
     }
     if (!report) return;
 
-    // The owner may free the worker inside its handler: once the handler has
-    // returned, only the shared part is touched.
+    // The blocking hand-off to the interface thread. The owner may free the
+    // worker inside its handler: once the handler has returned, only the shared
+    // part is touched.
     try {
-        SynchronizeWithInterfaceThread([Self, Shared] {
+        Application->Synchronize([Self, Shared] {
             TDownloadDoneEvent handler;
             {
                 std::lock_guard lock(Shared->Mutex);
