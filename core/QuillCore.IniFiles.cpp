@@ -54,9 +54,9 @@ std::wstring Unquote(std::wstring_view stored)
 // The stored form of a value, so that Unquote gives Value back.
 std::wstring Quote(std::wstring_view value)
 {
-    const bool loosesBlanks = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+    const bool losesBlanks = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
     const bool looksQuoted = value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front();
-    return loosesBlanks || looksQuoted ? L"\"" + std::wstring(value) + L"\"" : std::wstring(value);
+    return losesBlanks || looksQuoted ? L"\"" + std::wstring(value) + L"\"" : std::wstring(value);
 }
 
 std::vector<std::wstring> SplitLines(std::wstring_view text)
