@@ -111,8 +111,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
-            const auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end()) FThroughput[run.benchmark_name()] = it->second;
+            const double bytes = static_cast<double>(run.iterations) * static_cast<double>(Data().fileBytes);
+            FThroughput[run.benchmark_name()] = {bytes / run.real_accumulated_time, bytes / run.cpu_accumulated_time};
         }
     }
     void Finalize() override
@@ -120,22 +120,26 @@ public:
         ConsoleReporter::Finalize();
         const double mib = 1024.0 * 1024.0;
         std::printf("\nlog file: %.1f MB for %d lines\n", Data().fileBytes / 1e6, kLines);
-        for (const auto& [log, plain] : {std::pair{"LogSave", "PlainWrite"}, std::pair{"LogLoad", "PlainRead"}}) {
-            const double a = Rate(log), b = Rate(plain);
-            if (a > 0 && b > 0)
-                std::printf("%-8s %8.1f MiB/s   %-10s %8.1f MiB/s   plain/log = %.2f\n", log, a / mib, plain,
-                            b / mib, b / a);
+        // Wall-clock time counts the disk; CPU time is steadier on a busy machine.
+        for (int cpu = 0; cpu < 2; ++cpu) {
+            std::printf("%s time:\n", cpu ? "CPU" : "wall-clock");
+            for (const auto& [log, plain] : {std::pair{"LogSave", "PlainWrite"}, std::pair{"LogLoad", "PlainRead"}}) {
+                const double a = Rate(log, cpu), b = Rate(plain, cpu);
+                if (a > 0 && b > 0)
+                    std::printf("  %-8s %8.1f MiB/s   %-10s %8.1f MiB/s   plain/log = %.2f\n", log, a / mib, plain,
+                                b / mib, b / a);
+            }
         }
     }
 
 private:
-    double Rate(const std::string& prefix) const
+    double Rate(const std::string& prefix, int cpu) const
     {
         for (const auto& [name, rate] : FThroughput)
-            if (name.rfind(prefix, 0) == 0) return rate;
+            if (name.rfind(prefix, 0) == 0) return cpu ? rate.second : rate.first;
         return 0;
     }
-    std::map<std::string, double> FThroughput;
+    std::map<std::string, std::pair<double, double>> FThroughput; // wall-clock, CPU bytes per second
 };
 
 } // namespace

@@ -391,7 +391,16 @@ void TQuillStream::ReadDoubles(TDoubleArray& List)
 
 void TQuillStream::WriteString(const std::wstring& s) { WriteStringA(WideToUtf8(s)); }
 
-std::wstring TQuillStream::ReadString() { return Utf8ToWide(ReadStringA()); }
+// Decoded from a scratch buffer the stream keeps, which saves an allocation
+// for each of the many strings of a log file.
+std::wstring TQuillStream::ReadString()
+{
+    const uint32_t n = ReadCardinal();
+    CheckStringLength(n);
+    FScratch.resize(n);
+    ReadBuffer(FScratch.data(), n);
+    return Utf8ToWide(FScratch);
+}
 
 void TQuillStream::WriteStringA(const std::string& s)
 {

@@ -173,4 +173,6 @@ private:
     void CheckStringLength(int64_t n);
     void CheckItemsFit(int64_t count, int64_t itemSize);
     std::string ReadSignature();
+
+    std::string FScratch;
 };
