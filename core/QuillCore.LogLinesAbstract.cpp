@@ -82,6 +82,7 @@ void TAbstractLogLines::ReadSection(TQuillStream& Stream, const std::function<vo
     if (count < 0) throw ERangeError(L"Range check error");
     if (count > (Stream.Size() - Stream.Position()) / MinLineRecordSize)
         throw EAssertionFailed(L"Read beyond stream!");
+    FList.reserve(FList.size() + static_cast<size_t>(count)); // bounded by the file's size, checked above
 
     for (int32_t i = 0; i < count; ++i) {
         auto line = std::make_shared<RLogLine>();
