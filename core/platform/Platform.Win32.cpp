@@ -166,6 +166,12 @@ std::wstring WriteWholeFile(const std::wstring& path, std::string_view bytes, Fi
 
 std::wstring ReplaceFileWith(const std::wstring& source, const std::wstring& target)
 {
+    // Windows refuses to replace a read-only file; Wine would replace it. Refuse alike.
+    DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return LastErrorText();
+    }
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
     return LastErrorText();
 }
