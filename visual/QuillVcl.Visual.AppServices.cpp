@@ -8,6 +8,7 @@
 #include "core/QuillCore.IO.h"
 #include "core/platform/Platform.h"
 #include "toolkit/Forms.h"
+#include "visual/QuillVcl.Common.IO.h"
 #include "visual/QuillVcl.Common.Registry.h"
 
 std::wstring VendorKeyPrefix = L"Software\\PrismWorks\\";
@@ -146,6 +147,17 @@ void SelfDelete()
 }
 
 void SetMaxPriority() { SetPriorityClass(GetCurrentProcess(), REALTIME_PRIORITY_CLASS); }
+
+void HideFromTaskbar() { ShowWindow(static_cast<HWND>(Application->Handle()), SW_HIDE); }
+
+bool PromptForFileName(std::wstring& FileName, bool SaveDialog, const std::wstring& Filter,
+                       const std::wstring& DefaultExt, const std::wstring& Title, const std::wstring& InitialDir,
+                       std::wstring& LastUsedFolder)
+{
+    if (!FileNameDialog(FileName, SaveDialog, Filter, DefaultExt, Title, InitialDir)) return false;
+    LastUsedFolder = ExtractFolder(FileName, true);
+    return true;
+}
 
 namespace {
 

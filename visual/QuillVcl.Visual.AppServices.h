@@ -66,6 +66,18 @@ void SelfDelete();
 // The own process at real-time priority.
 void SetMaxPriority();
 
+// Hides the application's own window (the one that carries the taskbar
+// button when the main form does not).
+void HideFromTaskbar();
+
+// The file dialog (save or open) with FileName preset, in InitialDir (the
+// application object passes its data folder when the caller gave none). On
+// acceptance FileName is the chosen file and LastUsedFolder its folder with a
+// trailing backslash (empty when not a valid path); on cancel both stay.
+bool PromptForFileName(std::wstring& FileName, bool SaveDialog, const std::wstring& Filter,
+                       const std::wstring& DefaultExt, const std::wstring& Title, const std::wstring& InitialDir,
+                       std::wstring& LastUsedFolder);
+
 // The vendor key below HKEY_CURRENT_USER that holds the folder entries.
 extern std::wstring VendorKeyPrefix; // "Software\PrismWorks\"
 

@@ -9,6 +9,7 @@
 #include "core/platform/Platform.h"
 #include "tests/services/ServiceTestSupport.h"
 #include "visual/QuillVcl.Common.ExecuteProc.h"
+#include "visual/QuillVcl.Common.IO.h"
 #include "visual/QuillVcl.Common.Registry.h"
 #include "visual/QuillVcl.Visual.AppServices.h"
 
@@ -180,6 +181,32 @@ TEST(SingleInstance, RecordsOfOtherSendersAndMissingInstances)
     foreign.lpData = const_cast<wchar_t*>(L"ab");
     EXPECT_EQ(DecodeCopyData(RegisterCopyDataID(), reinterpret_cast<intptr_t>(&foreign)).Kind, TCopyDataKind::Foreign);
     EXPECT_FALSE(ResurrectInstance(L"UnsnarlerNoSuchInstanceClass", RegisterCopyDataID(), L"-open x.txt"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FilePrompts, AcceptedNameSetsTheLastUsedFolderACancelLeavesBoth)
+{
+    const std::wstring folder = MakeScratchFolder(L"Prompt");
+    std::wstring name = folder + L"report.txt";
+    std::wstring lastUsed = L"C:\\before\\";
+    {
+        TWindowWatcher watcher(IDOK);
+        EXPECT_TRUE(PromptForFileName(name, true, L"", L"txt", L"Save report", InitialFolderOf(name), lastUsed));
+    }
+    EXPECT_EQ(name, folder + L"report.txt");
+    EXPECT_EQ(lastUsed, folder);
+
+    lastUsed = L"C:\\before\\";
+    {
+        TWindowWatcher watcher(IDCANCEL);
+        EXPECT_FALSE(PromptForFileName(name, false, L"", L"", L"Load report", folder, lastUsed));
+    }
+    EXPECT_EQ(name, folder + L"report.txt");
+    EXPECT_EQ(lastUsed, L"C:\\before\\");
+    RemoveTree(folder);
 }
 
 } // namespace

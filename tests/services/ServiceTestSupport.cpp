@@ -161,20 +161,29 @@ std::wstring WindowText(HWND window)
     return text;
 }
 
+// Window enumeration callbacks (stdcall, so no lambdas on 32-bit builds).
+BOOL CALLBACK CollectOwnVisibleWindow(HWND window, LPARAM list)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(window))
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+BOOL CALLBACK CollectChildText(HWND child, LPARAM texts)
+{
+    const std::wstring text = WindowText(child);
+    if (!text.empty()) reinterpret_cast<std::vector<std::wstring>*>(texts)->push_back(text);
+    return TRUE;
+}
+
 } // namespace
 
 void TWindowWatcher::Poll()
 {
     std::vector<HWND> windows;
-    EnumWindows(
-        [](HWND window, LPARAM list) -> BOOL {
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            if (process == GetCurrentProcessId() && IsWindowVisible(window))
-                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&windows));
+    EnumWindows(&CollectOwnVisibleWindow, reinterpret_cast<LPARAM>(&windows));
     for (HWND window : windows) {
         if (std::find(FKnown.begin(), FKnown.end(), window) != FKnown.end()) continue;
         FKnown.push_back(window);
@@ -183,14 +192,7 @@ void TWindowWatcher::Poll()
         wchar_t className[256] = {};
         GetClassNameW(window, className, 256);
         seen.ClassName = className;
-        EnumChildWindows(
-            window,
-            [](HWND child, LPARAM texts) -> BOOL {
-                const std::wstring text = WindowText(child);
-                if (!text.empty()) reinterpret_cast<std::vector<std::wstring>*>(texts)->push_back(text);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&seen.Texts));
+        EnumChildWindows(window, &CollectChildText, reinterpret_cast<LPARAM>(&seen.Texts));
         EnterCriticalSection(&FLock);
         FSeen.push_back(seen);
         LeaveCriticalSection(&FLock);

@@ -35,9 +35,9 @@ std::string Describe(const Seen& seen)
 {
     std::string out;
     for (const auto& s : seen) {
-        out += "[" + WideToUtf8(s.Title) + "]";
-        for (const auto& t : s.Texts) out += " '" + WideToUtf8(t) + "'";
-        out += "\n";
+        out.append("[").append(WideToUtf8(s.Title)).append("]");
+        for (const auto& t : s.Texts) out.append(" '").append(WideToUtf8(t)).append("'");
+        out.append("\n");
     }
     return out;
 }
