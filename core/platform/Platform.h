@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -37,6 +38,15 @@ bool FileExists(const std::wstring& path, bool followLink = true);
 
 // Creates the folder and every missing parent. False when it could not.
 bool CreateDirectories(const std::wstring& path);
+
+// The entries directly inside a folder ("." and ".." left out), in the order
+// the system lists them; empty when the folder cannot be read. IsFolder
+// follows a link to what it points to.
+struct FolderEntry {
+    std::wstring Name;
+    bool IsFolder;
+};
+std::vector<FolderEntry> ListFolder(const std::wstring& folder);
 
 // The path in the form the OS calls take (identity on Windows; '\' -> '/' on POSIX).
 std::wstring NativePath(std::wstring_view path);
