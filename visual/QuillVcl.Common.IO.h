@@ -14,6 +14,21 @@ bool RecycleItem(const std::wstring& ItemName, bool ToRecycleBin = true, bool Co
 // The shell flags RecycleItem uses for these choices.
 unsigned RecycleFlags(bool ToRecycleBin, bool Confirm, bool Silent);
 
+// The error box of the file and shell helpers: the application's title,
+// " - Error", the error icon; the token "CRLF" in Text becomes a line break.
+void ShowErrorBox(const std::wstring& Text);
+
+// True when the folder exists. Otherwise shows an error box that says why
+// (no folder given, a missing folder, a relative path) and returns false.
+bool DirectoryExistMsg(const std::wstring& Path);
+
+// True when the file exists. Otherwise shows an error box and returns false.
+bool FileExistMsg(const std::wstring& FileName);
+
+// Makes sure the folder and its parents exist; shows an error box and returns
+// false when that fails. An empty path is a programming error.
+bool ForceDirectoriesMsg(const std::wstring& Path);
+
 // 1 + the length of the path's long-path prefix: 5 for "\\?\", 9 for
 // "\\?\UNC\", 1 without one; the position where the ordinary path begins.
 int ExtendedPrefixLength(const std::wstring& Path);
