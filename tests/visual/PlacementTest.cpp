@@ -58,8 +58,12 @@ TEST_F(Placement, SecondFormsAreCentredOnTheMainFormsWorkArea)
     TRect work = Screen->PrimaryMonitor().WorkareaRect;
     ASSERT_EQ(work.Width(), 1920);
     int expectedTop = work.Top + (work.Height() - 300) / 2;
-    if (work.Height() == 1040) EXPECT_EQ(expectedTop, 370);
-    if (work.Height() == 1080) EXPECT_EQ(expectedTop, 390);
+    if (work.Height() == 1040) {
+        EXPECT_EQ(expectedTop, 370);
+    }
+    if (work.Height() == 1080) {
+        EXPECT_EQ(expectedTop, 390);
+    }
 
     // Without a main form: the primary monitor.
     TForm* lone = NewSizedForm(5, 5, 400, 300, nullptr);
