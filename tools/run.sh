@@ -50,6 +50,16 @@ trap 'exit 130' INT TERM
 
 echo "run: Wine prefix $prefix"
 mkdir -p "$(dirname "$prefix")"
+if [ "$prefix" = "$root/build/run/wineprefix" ] && [ ! -f "$prefix/.unsnarler-setup" ]; then
+  # Our own prefix only: Wine has no Calibri, the window's font, but Carlito has
+  # its metrics; and Wine draws the window frames itself (a virtual display has
+  # no window manager to do it), so the screenshot shows the caption.
+  "$root/tools/wine-prefix.sh" "$prefix"
+  WINEPREFIX="$prefix" WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\Fonts\Replacements' \
+    /v Calibri /t REG_SZ /d Carlito /f >/dev/null 2>&1 &&
+  WINEPREFIX="$prefix" WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\X11 Driver' \
+    /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 && touch "$prefix/.unsnarler-setup"
+fi
 QUILL_WINEPREFIX="$prefix" "$root/tools/wine-run.sh" "$exe" &
 app_pid=$!
 
