@@ -1,0 +1,101 @@
+#include "toolkit/ComCtrls.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+
+namespace {
+HWND H(THandle h) { return static_cast<HWND>(h); }
+} // namespace
+
+// ---------------------------------------------------------------- TProgressBar
+
+TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner) { SetBoundsFields(0, 0, 150, 17); }
+
+void TProgressBar::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.WinClassName = PROGRESS_CLASSW;
+    Params.OwnClass = false;
+    if (FSmooth) Params.Style |= PBS_SMOOTH;
+}
+
+void TProgressBar::InitWnd()
+{
+    TWinControl::InitWnd();
+    SendMessageW(H(FHandle), PBM_SETRANGE32, static_cast<WPARAM>(FMin), static_cast<LPARAM>(FMax));
+    SendMessageW(H(FHandle), PBM_SETPOS, static_cast<WPARAM>(FPosition), 0);
+}
+
+void TProgressBar::SetRange(int AMin, int AMax)
+{
+    if (AMax < AMin) AMax = AMin;
+    FMin = AMin;
+    FMax = AMax;
+    FPosition = std::clamp(FPosition, FMin, FMax);
+    if (FHandle) InitWnd();
+}
+
+void TProgressBar::SetPosition(int Value)
+{
+    FPosition = std::clamp(Value, FMin, FMax);
+    if (FHandle) SendMessageW(H(FHandle), PBM_SETPOS, static_cast<WPARAM>(FPosition), 0);
+}
+
+void TProgressBar::SetSmooth(bool Value)
+{
+    if (Value == FSmooth) return;
+    FSmooth = Value;
+    RecreateWnd();
+}
+
+// ---------------------------------------------------------------- TStatusBar
+
+TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBoundsFields(0, 0, 200, 19);
+    SetAlign(alBottom);
+}
+
+void TStatusBar::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.WinClassName = STATUSCLASSNAMEW;
+    Params.OwnClass = false;
+    // We place it ourselves (alignment), so it must not move itself.
+    Params.Style |= CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
+}
+
+void TStatusBar::InitWnd()
+{
+    TWinControl::InitWnd();
+    ColorChanged();
+    PushText();
+}
+
+void TStatusBar::ColorChanged()
+{
+    TWinControl::ColorChanged();
+    if (FHandle) SendMessageW(H(FHandle), SB_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(EffectiveColor())));
+}
+
+void TStatusBar::PushText()
+{
+    if (!FHandle) return;
+    SendMessageW(H(FHandle), SB_SIMPLE, FSimplePanel, 0);
+    WPARAM part = FSimplePanel ? SB_SIMPLEID : 0;
+    SendMessageW(H(FHandle), SB_SETTEXTW, part, reinterpret_cast<LPARAM>(FSimpleText.c_str()));
+}
+
+void TStatusBar::SetSimplePanel(bool Value)
+{
+    FSimplePanel = Value;
+    PushText();
+}
+
+void TStatusBar::SetSimpleText(const std::wstring& Value)
+{
+    FSimpleText = Value;
+    PushText();
+}

@@ -1,0 +1,756 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include "toolkit/Forms.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <future>
+
+#include "core/QuillCore.Encoding.h"
+#include "core/QuillCore.Error.h"
+#include "core/platform/Platform.h"
+#include "toolkit/Internal.h"
+
+void TAppAccessApply(THandle Tooltip);
+void TAppAccessClearMain();
+
+namespace {
+
+HWND H(THandle h) { return static_cast<HWND>(h); }
+
+constexpr UINT WM_QUILL_QUEUED = WM_APP + 0x3A0;  // lParam: a heap std::function to run
+constexpr UINT WM_QUILL_RELEASE = WM_APP + 0x3A1; // a form frees itself
+
+TScreen gScreen;
+TApplication gApplication;
+
+} // namespace
+
+TApplication* Application = &gApplication;
+TScreen* Screen = &gScreen;
+
+struct TScreenAccess {
+    static std::vector<TForm*>& Forms() { return gScreen.FForms; }
+};
+
+namespace toolkit_internal {
+
+void RegisterForm(TForm* Form) { TScreenAccess::Forms().push_back(Form); }
+
+void UnregisterForm(TForm* Form)
+{
+    auto& forms = TScreenAccess::Forms();
+    forms.erase(std::remove(forms.begin(), forms.end(), Form), forms.end());
+}
+
+void RepaintAllForms()
+{
+    for (TForm* form : TScreenAccess::Forms()) {
+        form->RefreshColors();
+        if (form->HandleAllocated())
+            RedrawWindow(H(form->Handle()), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+    }
+}
+
+int ShowMessageBox(const std::wstring& Text, const std::wstring& Caption, int Flags)
+{
+    return Application->MessageBox(Text, Caption.empty() ? Application->Title() : Caption, Flags);
+}
+
+void HandleException(std::exception_ptr Error) { Application->HandleException(Error); }
+
+void UpdateToolHint(TForm* Form, TControl* Control, const std::wstring& Text)
+{
+    HWND tip = H(Form->TooltipHandle());
+    if (!tip || !Form->HandleAllocated() || !Control->HandleAllocated()) return;
+    TTTOOLINFOW ti{};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = H(Form->Handle());
+    ti.uId = reinterpret_cast<UINT_PTR>(Control->Handle());
+    std::wstring text = Text;
+    ti.lpszText = text.data();
+    if (text.empty()) {
+        SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+        return;
+    }
+    TTTOOLINFOW existing = ti;
+    existing.lpszText = nullptr;
+    if (SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&existing)))
+        SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+    else
+        SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+} // namespace toolkit_internal
+
+// ---------------------------------------------------------------- TForm
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetLoading(true);
+    FVisible = false;
+    SetBoundsFields(0, 0, 320, 240);
+    FollowFont(Application->DefaultFont());
+    SetParentFont(false);
+    toolkit_internal::RegisterForm(this);
+}
+
+TForm::~TForm()
+{
+    MarkDestroying();
+    if (Application->MainForm() == this) TAppAccessClearMain();
+    toolkit_internal::UnregisterForm(this);
+    DestroyHandle();
+}
+
+void TForm::AfterConstruction()
+{
+    for (TComponent* c : std::vector<TComponent*>(ComponentList())) c->Loaded();
+    Loaded();
+    if (OnCreate) OnCreate(this);
+}
+
+void TForm::Loaded() { TWinControl::Loaded(); }
+
+void TForm::BeforeDestruction()
+{
+    if (FDestroyCalled) return;
+    FDestroyCalled = true;
+    DoDestroy();
+}
+
+void TForm::DoDestroy()
+{
+    if (OnDestroy) OnDestroy(this);
+}
+
+void TForm::ParentFontChanged()
+{
+    if (!ParentFont()) return;
+    if (Parent())
+        TWinControl::ParentFontChanged();
+    else
+        FollowFont(Application->DefaultFont());
+}
+
+void TForm::ColorChanged()
+{
+    TWinControl::ColorChanged();
+    if (FHandle) RedrawWindow(H(FHandle), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle Value)
+{
+    if (Value == FBorderStyle) return;
+    FBorderStyle = Value;
+    RecreateWnd();
+}
+
+void TForm::SetBorderIcons(TBorderIcons Value)
+{
+    if (Value == FBorderIcons) return;
+    FBorderIcons = Value;
+    RecreateWnd();
+}
+
+TWindowState TForm::WindowState() const
+{
+    if (FHandle && IsWindowVisible(H(FHandle))) {
+        if (IsIconic(H(FHandle))) return wsMinimized;
+        if (IsZoomed(H(FHandle))) return wsMaximized;
+        return wsNormal;
+    }
+    return FWindowState;
+}
+
+void TForm::SetWindowState(TWindowState Value)
+{
+    FWindowState = Value;
+    if (FHandle && IsWindowVisible(H(FHandle)))
+        ShowWindow(H(FHandle), Value == wsMinimized ? SW_MINIMIZE : Value == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
+}
+
+void TForm::SetAlphaBlend(bool Value)
+{
+    FAlphaBlend = Value;
+    ApplyAlpha();
+}
+
+void TForm::SetAlphaBlendValue(uint8_t Value)
+{
+    FAlphaBlendValue = Value;
+    ApplyAlpha();
+}
+
+void TForm::ApplyAlpha()
+{
+    if (!FHandle || Parent()) return;
+    LONG ex = GetWindowLongW(H(FHandle), GWL_EXSTYLE);
+    if (FAlphaBlend) {
+        SetWindowLongW(H(FHandle), GWL_EXSTYLE, ex | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(H(FHandle), 0, FAlphaBlendValue, LWA_ALPHA);
+    } else if (ex & WS_EX_LAYERED) {
+        SetWindowLongW(H(FHandle), GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
+    }
+}
+
+void TForm::SetAcceptFiles(bool Value)
+{
+    FAcceptFiles = Value;
+    if (!FHandle) return;
+    LONG ex = GetWindowLongW(H(FHandle), GWL_EXSTYLE);
+    SetWindowLongW(H(FHandle), GWL_EXSTYLE, Value ? (ex | WS_EX_ACCEPTFILES) : (ex & ~WS_EX_ACCEPTFILES));
+}
+
+void TForm::SetParent(TWinControl* AParent)
+{
+    if (AParent == Parent()) return;
+    bool hadHandle = FHandle != nullptr;
+    if (hadHandle) DestroyHandle(); // a top-level window cannot become a child in place
+    TWinControl::SetParent(AParent);
+    if (AParent) TControl::SetVisible(FVisible);
+    if (hadHandle && !FHandle && (AParent == nullptr || AParent->HandleAllocated())) HandleNeeded();
+}
+
+void TForm::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.Style |= WS_CLIPCHILDREN;
+    Params.ExStyle |= WS_EX_CONTROLPARENT;
+    if (Parent()) return; // embedded: a plain child window
+    Params.Style &= ~(WS_CHILD | WS_VISIBLE);
+    bool caption = true, system = (FBorderIcons & biSystemMenu) != 0;
+    switch (FBorderStyle) {
+    case bsNone: Params.Style |= WS_POPUP; caption = false; break;
+    case bsSingle: Params.Style |= WS_CAPTION; break;
+    case bsSizeable: Params.Style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog: Params.Style |= WS_CAPTION | DS_MODALFRAME; Params.ExStyle |= WS_EX_DLGMODALFRAME; break;
+    case bsToolWindow: Params.Style |= WS_CAPTION; Params.ExStyle |= WS_EX_TOOLWINDOW; break;
+    case bsSizeToolWin: Params.Style |= WS_CAPTION | WS_THICKFRAME; Params.ExStyle |= WS_EX_TOOLWINDOW; break;
+    }
+    if (caption && system) {
+        Params.Style |= WS_SYSMENU;
+        bool boxes = FBorderStyle == bsSingle || FBorderStyle == bsSizeable;
+        if (boxes && (FBorderIcons & biMinimize)) Params.Style |= WS_MINIMIZEBOX;
+        if (boxes && (FBorderIcons & biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
+        if ((FBorderIcons & biHelp) && !(Params.Style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) Params.ExStyle |= WS_EX_CONTEXTHELP;
+    }
+    if (Application->MainForm() == this && Application->MainFormOnTaskbar) Params.ExStyle |= WS_EX_APPWINDOW;
+    if (FAcceptFiles) Params.ExStyle |= WS_EX_ACCEPTFILES;
+    // Other forms belong to the main form's window: no taskbar button of their own.
+    TForm* mainForm = Application->MainForm();
+    if (mainForm && mainForm != this && mainForm->HandleAllocated() && !mainForm->Parent())
+        Params.WndParent = mainForm->FHandle;
+    if (FPosition == poDefault || FPosition == poDefaultPosOnly) Params.X = Params.Y = CW_USEDEFAULT;
+    if (FPosition == poDefault || FPosition == poDefaultSizeOnly) Params.Width = Params.Height = CW_USEDEFAULT;
+}
+
+TRect TForm::ClientRect() const
+{
+    if (FHandle) return TWinControl::ClientRect();
+    // No window yet: the frame that the window will have.
+    TCreateParams p;
+    const_cast<TForm*>(this)->CreateParams(p);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, p.Style, FALSE, p.ExStyle);
+    return {0, 0, std::max<int>(0, Width() - (frame.right - frame.left)), std::max<int>(0, Height() - (frame.bottom - frame.top))};
+}
+
+void TForm::ApplyPosition()
+{
+    if (FPositioned || Parent()) return;
+    FPositioned = true;
+    auto centreIn = [this](const TRect& area) {
+        SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(), Height());
+    };
+    TForm* other = nullptr;
+    switch (FPosition) {
+    case poScreenCenter: centreIn(Screen->PrimaryMonitor().BoundsRect); break;
+    case poDesktopCenter: centreIn(Screen->DesktopRect()); break;
+    case poMainFormCenter: other = Application->MainForm(); break;
+    case poOwnerFormCenter: other = dynamic_cast<TForm*>(Owner()); break;
+    default: break;
+    }
+    if (FPosition == poMainFormCenter || FPosition == poOwnerFormCenter) {
+        if (other && other != this)
+            centreIn(other->BoundsRect());
+        else
+            centreIn(Screen->PrimaryMonitor().BoundsRect);
+    }
+}
+
+void TForm::CreateWnd()
+{
+    ApplyPosition();
+    TWinControl::CreateWnd();
+    ApplyAlpha();
+}
+
+void TForm::InitWnd()
+{
+    TWinControl::InitWnd();
+    FTooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, H(FHandle), nullptr,
+                               static_cast<HINSTANCE>(toolkit_internal::Instance()), nullptr);
+    if (FTooltip) {
+        SendMessageW(H(FTooltip), TTM_SETMAXTIPWIDTH, 0, 400);
+        TAppAccessApply(FTooltip);
+    }
+}
+
+void TForm::DestroyTooltip()
+{
+    if (FTooltip) DestroyWindow(H(FTooltip));
+    FTooltip = nullptr;
+}
+
+void TForm::SetVisible(bool Value)
+{
+    if (Parent()) {
+        TWinControl::SetVisible(Value);
+        return;
+    }
+    if (Value == FVisible && (!Value || (FHandle && IsWindowVisible(H(FHandle))))) return;
+    FVisible = Value;
+    if (Value) {
+        HandleNeeded();
+        int cmd = FWindowState == wsMaximized ? SW_SHOWMAXIMIZED : FWindowState == wsMinimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+        ShowWindow(H(FHandle), cmd);
+        if (OnShow) OnShow(this);
+    } else {
+        if (FHandle) {
+            FWindowState = WindowState();
+            ShowWindow(H(FHandle), SW_HIDE);
+        }
+        if (OnHide) OnHide(this);
+    }
+}
+
+void TForm::Show()
+{
+    SetVisible(true);
+    if (FHandle && !Parent()) SetWindowPos(H(FHandle), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+TMonitor TForm::Monitor()
+{
+    if (FHandle) return Screen->MonitorFromWindow(FHandle);
+    return Screen->MonitorFromRect(BoundsRect());
+}
+
+bool TForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TForm::DoClose(TCloseAction& Action)
+{
+    if (OnClose) OnClose(this, Action);
+}
+
+void TForm::Close()
+{
+    if (FModal) {
+        FModalResult = mrCancel;
+        return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction action = caHide;
+    DoClose(action);
+    if (action == caNone) return;
+    if (Application->MainForm() == this)
+        Application->Terminate();
+    else if (action == caHide)
+        Hide();
+    else if (action == caMinimize)
+        SetWindowState(wsMinimized);
+    else
+        Release();
+}
+
+void TForm::Release()
+{
+    HandleNeeded();
+    PostMessageW(H(FHandle), WM_QUILL_RELEASE, 0, 0);
+}
+
+int TForm::ShowModal()
+{
+    if (FModal || Showing()) throw EQuillError(L"Cannot make a visible window modal");
+    HandleNeeded();
+    // Every other window of this thread waits while the form is up.
+    std::vector<HWND> disabled;
+    struct Ctx {
+        HWND self;
+        std::vector<HWND>* list;
+    } ctx{H(FHandle), &disabled};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* c = reinterpret_cast<Ctx*>(p);
+            if (w != c->self && IsWindowVisible(w) && IsWindowEnabled(w)) {
+                EnableWindow(w, FALSE);
+                c->list->push_back(w);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&ctx));
+    FModal = true;
+    FModalResult = mrNone;
+    TCloseAction action = caHide;
+    try {
+        Show();
+        for (;;) {
+            Application->HandleMessage();
+            if (Application->Terminated()) FModalResult = mrCancel;
+            if (FModalResult == mrNone) continue;
+            action = caNone;
+            if (CloseQuery()) {
+                action = caHide;
+                DoClose(action);
+            }
+            if (action != caNone || Application->Terminated()) break;
+            FModalResult = mrNone;
+        }
+    } catch (...) {
+        FModal = false;
+        for (HWND w : disabled) EnableWindow(w, TRUE);
+        throw;
+    }
+    FModal = false;
+    for (HWND w : disabled) EnableWindow(w, TRUE);
+    Hide();
+    if (Application->Terminated()) PostQuitMessage(0); // the outer loop ends too
+    int result = FModalResult;
+    if (action == caFree) Release();
+    return result;
+}
+
+void TForm::WndProc(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_CLOSE:
+        Close();
+        Message.Result = 0;
+        return;
+    case WM_QUILL_RELEASE:
+        Free(); // nothing of this object may be touched after this
+        return;
+    case WM_WINDOWPOSCHANGING:
+        if (ScreenSnap && !Parent()) {
+            auto* wp = reinterpret_cast<WINDOWPOS*>(Message.LParam);
+            if (!(wp->flags & SWP_NOMOVE)) {
+                int w = (wp->flags & SWP_NOSIZE) ? Width() : wp->cx, h = (wp->flags & SWP_NOSIZE) ? Height() : wp->cy;
+                TRect work = Screen->MonitorFromRect({wp->x, wp->y, wp->x + w, wp->y + h}).WorkareaRect;
+                if (std::abs(wp->x - work.Left) < SnapBuffer) wp->x = work.Left;
+                else if (std::abs(wp->x + w - work.Right) < SnapBuffer) wp->x = work.Right - w;
+                if (std::abs(wp->y - work.Top) < SnapBuffer) wp->y = work.Top;
+                else if (std::abs(wp->y + h - work.Bottom) < SnapBuffer) wp->y = work.Bottom - h;
+            }
+        }
+        break;
+    case WM_NCDESTROY:
+        FTooltip = nullptr; // owned by our window, gone with it
+        break;
+    default:
+        break;
+    }
+    TWinControl::WndProc(Message);
+}
+
+// ---------------------------------------------------------------- TApplication
+
+struct TAppAccess {
+    static LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM w, LPARAM l)
+    {
+        if (msg == WM_QUILL_QUEUED) {
+            auto* call = reinterpret_cast<platform::QueuedCall*>(l);
+            try {
+                (*call)();
+            } catch (...) {
+                Application->HandleException(std::current_exception());
+            }
+            delete call;
+            return 0;
+        }
+        return DefWindowProcW(h, msg, w, l);
+    }
+
+    static void ApplyHints(HWND tip)
+    {
+        SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, Application->HintPause());
+        SendMessageW(tip, TTM_SETDELAYTIME, TTDT_RESHOW, Application->HintShortPause());
+        SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, std::clamp(Application->HintHidePause(), 0, 32767));
+        SendMessageW(tip, TTM_SETTIPBKCOLOR, ColorToRGB(Application->HintColor()), 0);
+        SendMessageW(tip, TTM_ACTIVATE, Application->ShowHint(), 0);
+    }
+};
+
+void TAppAccessApply(THandle Tooltip) { TAppAccess::ApplyHints(H(Tooltip)); }
+void TAppAccessClearMain() { Application->FMainForm = nullptr; }
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication()
+{
+    DestroyComponents();
+    if (FHandle) {
+        platform::SetQueueHook(nullptr);
+        // Calls that never ran are freed with the window.
+        MSG msg;
+        while (PeekMessageW(&msg, H(FHandle), WM_QUILL_QUEUED, WM_QUILL_QUEUED, PM_REMOVE))
+            delete reinterpret_cast<platform::QueuedCall*>(msg.lParam);
+        DestroyWindow(H(FHandle));
+        FHandle = nullptr;
+    }
+}
+
+void TApplication::Initialize()
+{
+    if (FHandle) return;
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&icc);
+    WNDCLASSEXW wc{sizeof(wc)};
+    wc.lpfnWndProc = TAppAccess::WndProc;
+    wc.hInstance = static_cast<HINSTANCE>(toolkit_internal::Instance());
+    wc.lpszClassName = L"QuillApplication";
+    RegisterClassExW(&wc);
+    FHandle = CreateWindowExW(WS_EX_TOOLWINDOW, L"QuillApplication", FTitle.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
+                              nullptr, wc.hInstance, nullptr);
+    if (!FHandle) throw EQuillError(L"Cannot create the application window");
+    HWND target = H(FHandle);
+    platform::SetQueueHook([target](platform::QueuedCall call) {
+        auto* heap = new platform::QueuedCall(std::move(call));
+        if (!PostMessageW(target, WM_QUILL_QUEUED, 0, reinterpret_cast<LPARAM>(heap))) delete heap;
+    });
+    // Anything queued before the hook existed runs from the loop.
+    platform::QueueToMainThread([] { platform::ProcessQueuedCalls(); });
+}
+
+THandle TApplication::Handle()
+{
+    Initialize();
+    return FHandle;
+}
+
+void TApplication::SetTitle(const std::wstring& Value)
+{
+    FTitle = Value;
+    if (FHandle) SetWindowTextW(H(FHandle), Value.c_str());
+}
+
+std::wstring TApplication::ExeName() const { return platform::ExecutablePath(); }
+
+TForm* TApplication::CreateFormWith(const std::function<TForm*(TComponent*)>& Construct)
+{
+    TForm* form = Construct(this);
+    if (!FMainForm) FMainForm = form;
+    form->AfterConstruction();
+    return form;
+}
+
+void TApplication::Run()
+{
+    Initialize();
+    FTerminated = false;
+    if (FMainForm && ShowMainForm && !FMainForm->Visible()) FMainForm->Show();
+    while (!FTerminated) HandleMessage();
+}
+
+void TApplication::Terminate() { PostQuitMessage(0); }
+
+namespace {
+bool DispatchOne(MSG& msg, bool& terminated)
+{
+    if (msg.message == WM_QUIT) {
+        terminated = true;
+        return true;
+    }
+    // Tab and arrow keys move between the controls of the form.
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (root && dynamic_cast<TForm*>(TControl::FromHandle(root)) && IsDialogMessageW(root, &msg)) return true;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    return true;
+}
+} // namespace
+
+void TApplication::ProcessMessages()
+{
+    platform::ProcessQueuedCalls();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchOne(msg, FTerminated);
+}
+
+void TApplication::HandleMessage(unsigned TimeoutMs)
+{
+    platform::ProcessQueuedCalls();
+    MSG msg;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, TimeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return;
+    }
+    DispatchOne(msg, FTerminated);
+}
+
+void TApplication::ApplyHintSettings()
+{
+    for (TForm* form : TScreenAccess::Forms())
+        if (form->TooltipHandle()) TAppAccess::ApplyHints(H(form->TooltipHandle()));
+}
+
+void TApplication::SetShowHint(bool Value) { FShowHint = Value; ApplyHintSettings(); }
+void TApplication::SetHintColor(TColor Value) { FHintColor = Value; ApplyHintSettings(); }
+void TApplication::SetHintPause(int Value) { FHintPause = Value; ApplyHintSettings(); }
+void TApplication::SetHintShortPause(int Value) { FHintShortPause = Value; ApplyHintSettings(); }
+void TApplication::SetHintHidePause(int Value) { FHintHidePause = Value; ApplyHintSettings(); }
+
+void TApplication::Minimize()
+{
+    if (FMainForm && FMainForm->HandleAllocated()) ShowWindow(H(FMainForm->Handle()), SW_MINIMIZE);
+}
+
+void TApplication::Restore()
+{
+    if (FMainForm && FMainForm->HandleAllocated() && IsIconic(H(FMainForm->Handle())))
+        ShowWindow(H(FMainForm->Handle()), SW_RESTORE);
+}
+
+void TApplication::BringToFront()
+{
+    if (FMainForm && FMainForm->HandleAllocated()) SetForegroundWindow(H(FMainForm->Handle()));
+}
+
+int TApplication::MessageBox(const std::wstring& Text, const std::wstring& Caption, int Flags)
+{
+    HWND owner = nullptr;
+    if (FMainForm && FMainForm->HandleAllocated() && IsWindowVisible(H(FMainForm->Handle())))
+        owner = H(FMainForm->Handle());
+    return ::MessageBoxW(owner, Text.c_str(), Caption.c_str(), static_cast<UINT>(Flags));
+}
+
+void TApplication::Queue(std::function<void()> Call) { platform::QueueToMainThread(std::move(Call)); }
+
+void TApplication::Synchronize(const std::function<void()>& Call)
+{
+    if (platform::IsMainThread()) {
+        Call();
+        return;
+    }
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> result = done->get_future();
+    Queue([done, &Call] {
+        try {
+            Call();
+            done->set_value();
+        } catch (...) {
+            done->set_exception(std::current_exception());
+        }
+    });
+    result.get();
+}
+
+void TApplication::HandleException(std::exception_ptr Error)
+{
+    if (OnException) {
+        OnException(Error);
+        return;
+    }
+    std::wstring text = L"Unknown error";
+    try {
+        std::rethrow_exception(Error);
+    } catch (const EQuillError& e) {
+        text = e.Message();
+    } catch (const std::exception& e) {
+        text = Utf8ToWide(e.what());
+    } catch (...) {
+    }
+    MessageBox(text, FTitle, MB_ICONERROR | MB_OK);
+}
+
+// ---------------------------------------------------------------- TScreen
+
+TForm* TScreen::Forms(int Index) const
+{
+    if (Index < 0 || Index >= FormCount()) throw ERangeError(L"Form index out of bounds (" + std::to_wstring(Index) + L")");
+    return FForms[static_cast<size_t>(Index)];
+}
+
+int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
+int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+int TScreen::DesktopLeft() const { return GetSystemMetrics(SM_XVIRTUALSCREEN); }
+int TScreen::DesktopTop() const { return GetSystemMetrics(SM_YVIRTUALSCREEN); }
+int TScreen::DesktopWidth() const { return GetSystemMetrics(SM_CXVIRTUALSCREEN); }
+int TScreen::DesktopHeight() const { return GetSystemMetrics(SM_CYVIRTUALSCREEN); }
+
+TRect TScreen::DesktopRect() const
+{
+    return {DesktopLeft(), DesktopTop(), DesktopLeft() + DesktopWidth(), DesktopTop() + DesktopHeight()};
+}
+
+TRect TScreen::WorkAreaRect() const { return PrimaryMonitor().WorkareaRect; }
+
+int TScreen::PixelsPerInch() const { return ScreenPixelsPerInch(); }
+
+namespace {
+TRect ToRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+} // namespace
+
+std::vector<TMonitor> TScreen::Monitors() const
+{
+    std::vector<TMonitor> list;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR m, HDC, LPRECT, LPARAM p) -> BOOL {
+            auto* out = reinterpret_cast<std::vector<TMonitor>*>(p);
+            MONITORINFO info{sizeof(info)};
+            if (!GetMonitorInfoW(m, &info)) return TRUE;
+            TMonitor mon;
+            mon.Handle = m;
+            mon.MonitorNum = static_cast<int>(out->size());
+            mon.Primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+            mon.BoundsRect = ToRect(info.rcMonitor);
+            mon.WorkareaRect = ToRect(info.rcWork);
+            out->push_back(mon);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&list));
+    return list;
+}
+
+TMonitor TScreen::PrimaryMonitor() const
+{
+    auto list = Monitors();
+    for (const TMonitor& m : list)
+        if (m.Primary) return m;
+    if (!list.empty()) return list.front();
+    TMonitor fallback;
+    fallback.Primary = true;
+    fallback.BoundsRect = {0, 0, Width(), Height()};
+    fallback.WorkareaRect = fallback.BoundsRect;
+    return fallback;
+}
+
+namespace {
+TMonitor FindMonitor(const TScreen& screen, HMONITOR handle)
+{
+    for (const TMonitor& m : screen.Monitors())
+        if (m.Handle == handle) return m;
+    return screen.PrimaryMonitor();
+}
+} // namespace
+
+TMonitor TScreen::MonitorFromWindow(THandle Wnd) const
+{
+    return FindMonitor(*this, ::MonitorFromWindow(H(Wnd), MONITOR_DEFAULTTONEAREST));
+}
+
+TMonitor TScreen::MonitorFromRect(const TRect& Rect) const
+{
+    RECT r{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
+    return FindMonitor(*this, ::MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST));
+}

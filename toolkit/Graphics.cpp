@@ -1,0 +1,240 @@
+#include "toolkit/Graphics.h"
+
+#include <windows.h>
+#include <objidl.h>
+#include <shlwapi.h>
+#include <gdiplus.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+#include "core/QuillCore.Error.h"
+#include "toolkit/Themes.h"
+
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+
+// ---------------------------------------------------------------- TFont
+
+TFont::TFont() = default;
+
+TFont::~TFont() { FreeHandle(); }
+
+void TFont::FreeHandle() const
+{
+    if (FHandle) DeleteObject(static_cast<HFONT>(FHandle));
+    FHandle = nullptr;
+}
+
+void TFont::Changed()
+{
+    FreeHandle();
+    if (OnChange) OnChange();
+}
+
+void TFont::Assign(const TFont& Source)
+{
+    if (&Source == this || SameAs(Source)) return;
+    FName = Source.FName;
+    FHeight = Source.FHeight;
+    FStyle = Source.FStyle;
+    FColor = Source.FColor;
+    FCharset = Source.FCharset;
+    Changed();
+}
+
+bool TFont::SameAs(const TFont& Other) const
+{
+    return FName == Other.FName && FHeight == Other.FHeight && FStyle == Other.FStyle && FColor == Other.FColor &&
+           FCharset == Other.FCharset;
+}
+
+void TFont::SetName(const std::wstring& Value)
+{
+    if (Value.empty() || Value == FName) return;
+    FName = Value;
+    Changed();
+}
+
+void TFont::SetHeight(int Value)
+{
+    if (Value == FHeight) return;
+    FHeight = Value;
+    Changed();
+}
+
+int TFont::Size() const
+{
+    return static_cast<int>(std::lround(-FHeight * 72.0 / ScreenPixelsPerInch()));
+}
+
+void TFont::SetSize(int Points) { SetHeight(-MulDiv(Points, ScreenPixelsPerInch(), 72)); }
+
+void TFont::SetStyle(TFontStyles Value)
+{
+    Value &= fsBold | fsItalic | fsUnderline | fsStrikeOut;
+    if (Value == FStyle) return;
+    FStyle = Value;
+    Changed();
+}
+
+void TFont::SetColor(TColor Value)
+{
+    if (Value == FColor) return;
+    FColor = Value;
+    if (OnChange) OnChange(); // the colour is not part of the system font object
+}
+
+void TFont::SetCharset(int Value)
+{
+    if (Value == FCharset) return;
+    FCharset = Value;
+    Changed();
+}
+
+THandle TFont::Handle() const
+{
+    if (!FHandle) {
+        LOGFONTW lf{};
+        lf.lfHeight = FHeight;
+        lf.lfWeight = (FStyle & fsBold) ? FW_BOLD : FW_NORMAL;
+        lf.lfItalic = (FStyle & fsItalic) ? 1 : 0;
+        lf.lfUnderline = (FStyle & fsUnderline) ? 1 : 0;
+        lf.lfStrikeOut = (FStyle & fsStrikeOut) ? 1 : 0;
+        lf.lfCharSet = static_cast<BYTE>(FCharset);
+        lf.lfQuality = DEFAULT_QUALITY;
+        lstrcpynW(lf.lfFaceName, FName.c_str(), LF_FACESIZE);
+        FHandle = CreateFontIndirectW(&lf);
+    }
+    return FHandle;
+}
+
+TPoint TextExtent(const TFont& Font, const std::wstring& Text, int WrapWidth)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, Font.Handle());
+    RECT r{0, 0, WrapWidth > 0 ? WrapWidth : 0, 0};
+    std::wstring measured = Text.empty() ? L" " : Text;
+    UINT flags = DT_CALCRECT | DT_NOPREFIX | (WrapWidth > 0 ? DT_WORDBREAK : 0);
+    DrawTextW(dc, measured.c_str(), static_cast<int>(measured.size()), &r, flags);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return {Text.empty() ? 0 : static_cast<int>(r.right), static_cast<int>(r.bottom)};
+}
+
+int ScreenPixelsPerInch()
+{
+    static const int ppi = [] {
+        HDC dc = GetDC(nullptr);
+        int v = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+        if (dc) ReleaseDC(nullptr, dc);
+        return v > 0 ? v : 96;
+    }();
+    return ppi;
+}
+
+// ---------------------------------------------------------------- colours
+
+uint32_t ColorToRGB(TColor Color)
+{
+    if ((Color & clSystemColor) == clSystemColor) {
+        TColor styled = TStyleManager::GetSystemColor(Color);
+        if (styled != Color) return static_cast<uint32_t>(styled) & 0xFFFFFF;
+        return GetSysColor(Color & 0xFF);
+    }
+    return static_cast<uint32_t>(Color) & 0xFFFFFF;
+}
+
+bool IsDarkColor(TColor Color)
+{
+    uint32_t c = ColorToRGB(Color);
+    int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    return (r * 299 + g * 587 + b * 114) / 1000 < 128;
+}
+
+// ---------------------------------------------------------------- TPicture
+
+namespace {
+// GDI+ is started once, on first use, and left running for the process.
+void EnsureGdiPlus()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        GdiplusStartupInput input;
+        ULONG_PTR token = 0;
+        GdiplusStartup(&token, &input, nullptr);
+    });
+}
+} // namespace
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() { Clear(); }
+
+void TPicture::Clear()
+{
+    if (FImage) GdipDisposeImage(static_cast<GpImage*>(FImage));
+    FImage = nullptr;
+    FWidth = FHeight = 0;
+}
+
+void TPicture::Take(void* image)
+{
+    Clear();
+    FImage = image;
+    UINT w = 0, h = 0;
+    GdipGetImageWidth(static_cast<GpImage*>(image), &w);
+    GdipGetImageHeight(static_cast<GpImage*>(image), &h);
+    FWidth = static_cast<int>(w);
+    FHeight = static_cast<int>(h);
+    if (OnChange) OnChange();
+}
+
+void TPicture::LoadFromMemory(const void* Data, size_t Size)
+{
+    EnsureGdiPlus();
+    if (!Data || Size == 0 || Size > 0x7FFFFFFF) throw EInOutError(L"TPicture: no picture data");
+    IStream* stream = SHCreateMemStream(static_cast<const BYTE*>(Data), static_cast<UINT>(Size));
+    if (!stream) throw EInOutError(L"TPicture: out of memory");
+    GpImage* image = nullptr;
+    // The stream copies the data; the bitmap is cloned so that it no longer needs the stream.
+    GpStatus st = GdipLoadImageFromStream(stream, &image);
+    GpImage* clone = nullptr;
+    if (st == Ok) {
+        st = GdipCloneImage(image, &clone);
+        GdipDisposeImage(image);
+    }
+    stream->Release();
+    if (st != Ok || !clone) throw EInOutError(L"TPicture: unknown picture format");
+    Take(clone);
+}
+
+void TPicture::LoadFromFile(const std::wstring& FileName)
+{
+    std::ifstream in(FileName.c_str(), std::ios::binary);
+    if (!in) throw EInOutError(L"Cannot open picture file " + FileName);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LoadFromMemory(bytes.data(), bytes.size());
+}
+
+void TPicture::LoadFromResource(const std::wstring& ResName, const wchar_t* ResType)
+{
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC res = FindResourceW(module, ResName.c_str(), ResType);
+    HGLOBAL global = res ? LoadResource(module, res) : nullptr;
+    const void* data = global ? LockResource(global) : nullptr;
+    if (!data) throw EInOutError(L"Picture resource not found: " + ResName);
+    LoadFromMemory(data, SizeofResource(module, res));
+}
+
+void TPicture::Draw(THandle DC, const TRect& Dest) const
+{
+    if (!FImage) return;
+    GpGraphics* g = nullptr;
+    if (GdipCreateFromHDC(static_cast<HDC>(DC), &g) != Ok) return;
+    GdipSetInterpolationMode(g, InterpolationModeHighQualityBicubic);
+    GdipDrawImageRectI(g, static_cast<GpImage*>(FImage), Dest.Left, Dest.Top, Dest.Width(), Dest.Height());
+    GdipDeleteGraphics(g);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Fonts, pictures and colour helpers.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "toolkit/Types.h"
+
+// Font style bits, as stored in settings: bit 0 bold, 1 italic, 2 underline, 3 strike-out.
+enum TFontStyle : int { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = int;
+
+constexpr int DEFAULT_CHARSET_VALUE = 1;
+
+// A font description. Height follows the usual convention: negative = the
+// character height in pixels (what "Calibri at 15 pixels" means), positive =
+// the cell height. Size is in points at the screen's pixels per inch.
+class TFont : public TObject {
+public:
+    TFont();
+    ~TFont() override;
+    TFont(const TFont&) = delete;
+    TFont& operator=(const TFont&) = delete;
+    std::wstring ClassName() const override { return L"TFont"; }
+
+    void Assign(const TFont& Source);
+    bool SameAs(const TFont& Other) const;
+
+    const std::wstring& Name() const { return FName; }
+    void SetName(const std::wstring& Value);
+    int Height() const { return FHeight; }
+    void SetHeight(int Value);
+    int Size() const;
+    void SetSize(int Points);
+    TFontStyles Style() const { return FStyle; }
+    void SetStyle(TFontStyles Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    int Charset() const { return FCharset; }
+    void SetCharset(int Value);
+
+    // The system font object (HFONT), created on demand and owned by this object.
+    THandle Handle() const;
+
+    // Called after every change (controls repaint and drop their parent-font link).
+    std::function<void()> OnChange;
+
+private:
+    void Changed();
+    void FreeHandle() const;
+
+    std::wstring FName = L"Tahoma";
+    int FHeight = -11; // Tahoma 8 at 96 pixels per inch
+    TFontStyles FStyle = 0;
+    TColor FColor = clWindowText;
+    int FCharset = DEFAULT_CHARSET_VALUE;
+    mutable THandle FHandle = nullptr;
+};
+
+// Width (X) and height (Y) of Text in Font; with WrapWidth > 0 the text wraps there.
+TPoint TextExtent(const TFont& Font, const std::wstring& Text, int WrapWidth = 0);
+
+// The screen's pixels per inch (96 unless the system says otherwise).
+int ScreenPixelsPerInch();
+
+// A picture loaded from a file, a resource or memory (BMP, PNG, JPEG, GIF).
+class TPicture : public TObject {
+public:
+    TPicture();
+    ~TPicture() override;
+    TPicture(const TPicture&) = delete;
+    TPicture& operator=(const TPicture&) = delete;
+    std::wstring ClassName() const override { return L"TPicture"; }
+
+    // Each raises EInOutError with the reason when the picture cannot be read.
+    void LoadFromFile(const std::wstring& FileName);
+    void LoadFromMemory(const void* Data, size_t Size);
+    void LoadFromResource(const std::wstring& ResName, const wchar_t* ResType); // ResType e.g. RT_RCDATA
+    void Clear();
+
+    bool Empty() const { return FImage == nullptr; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+
+    // Draws into Dest on the device context DC (HDC), scaled to Dest.
+    void Draw(THandle DC, const TRect& Dest) const;
+
+    std::function<void()> OnChange;
+
+private:
+    void Take(void* image);
+    void* FImage = nullptr; // GDI+ image
+    int FWidth = 0;
+    int FHeight = 0;
+};
+
+// The colour as 0x00BBGGRR: system colours resolved through the active style.
+uint32_t ColorToRGB(TColor Color);
+// Perceived brightness below the middle: text on it should be light.
+bool IsDarkColor(TColor Color);

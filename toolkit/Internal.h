@@ -1,0 +1,36 @@
+#pragma once
+// Plumbing shared by the toolkit's own .cpp files (not part of its interface).
+#include <exception>
+#include <string>
+
+#include "toolkit/Types.h"
+
+class TControl;
+class TForm;
+
+namespace toolkit_internal {
+
+// The module instance and the window class that our own windows use.
+void* Instance();
+const wchar_t* WindowClassName();
+
+// Repaints every form and its children (after a style change).
+void RepaintAllForms();
+
+// Forms register and unregister themselves with the screen, in creation order.
+void RegisterForm(TForm* Form);
+void UnregisterForm(TForm* Form);
+
+// Window handles made and destroyed by the toolkit (leak checks).
+void CountHandle(int Delta);
+
+// The message box of the application (owner: the main form's window).
+int ShowMessageBox(const std::wstring& Text, const std::wstring& Caption, int Flags);
+
+// An exception that escaped an event handler inside the window procedure.
+void HandleException(std::exception_ptr Error);
+
+// Registers or updates the control's tool in its form's tooltip (empty text: removes it).
+void UpdateToolHint(TForm* Form, TControl* Control, const std::wstring& Text);
+
+} // namespace toolkit_internal

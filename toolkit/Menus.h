@@ -1,0 +1,52 @@
+#pragma once
+// Pop-up menus and their items.
+#include <string>
+#include <vector>
+
+#include "toolkit/Classes.h"
+
+class TMenuItem : public TComponent {
+public:
+    explicit TMenuItem(TComponent* AOwner);
+    ~TMenuItem() override;
+    std::wstring ClassName() const override { return L"TMenuItem"; }
+
+    std::wstring Caption; // "-" makes a separator
+    std::wstring Hint;
+    bool Checked = false;
+    bool Enabled = true;
+    bool Visible = true;
+    TNotifyEvent OnClick;
+    virtual void Click();
+
+    // Sub-items (the items of a menu are the sub-items of its root item).
+    void Add(TMenuItem* Item);
+    void Remove(TMenuItem* Item);
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TMenuItem* Items(int Index) const;
+    TMenuItem* ParentItem() const { return FParentItem; }
+
+private:
+    std::vector<TMenuItem*> FItems;
+    TMenuItem* FParentItem = nullptr;
+};
+
+class TPopupMenu : public TComponent {
+public:
+    explicit TPopupMenu(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TPopupMenu"; }
+    TMenuItem* Items() const { return FItems; }
+    // Shows the menu at the screen point and runs the chosen item's Click
+    // (after the menu has closed). Returns when the menu is closed.
+    void Popup(int X, int Y);
+    TNotifyEvent OnPopup;
+    TComponent* PopupComponent() const { return FPopupComponent; }
+    void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
+    // The menu window's menu while Popup runs (HMENU), else nullptr.
+    THandle ShownMenu() const { return FShownMenu; }
+
+private:
+    TMenuItem* FItems;
+    TComponent* FPopupComponent = nullptr;
+    THandle FShownMenu = nullptr;
+};

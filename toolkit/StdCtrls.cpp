@@ -1,0 +1,406 @@
+#include "toolkit/StdCtrls.h"
+
+#include <windows.h>
+
+#include "core/QuillCore.Error.h"
+#include "toolkit/Forms.h"
+
+namespace {
+HWND H(THandle h) { return static_cast<HWND>(h); }
+} // namespace
+
+// ---------------------------------------------------------------- TButton
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBoundsFields(0, 0, 75, 25);
+    SetTabStop(true);
+}
+
+void TButton::SetDefault(bool Value)
+{
+    if (Value == FDefault) return;
+    FDefault = Value;
+    if (FHandle) SendMessageW(H(FHandle), BM_SETSTYLE, Value ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void TButton::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.WinClassName = L"BUTTON";
+    Params.OwnClass = false;
+    Params.Style |= (FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+}
+
+bool TButton::ReflectedMessage(TMessage& Message)
+{
+    if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == BN_CLICKED) {
+        Click();
+        return true;
+    }
+    return TWinControl::ReflectedMessage(Message);
+}
+
+void TButton::Click()
+{
+    TWinControl::Click();
+    if (ModalResult != mrNone)
+        if (TForm* form = ParentForm()) form->SetModalResult(ModalResult);
+}
+
+// ---------------------------------------------------------------- TCheckBox
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBoundsFields(0, 0, 97, 17);
+    SetTabStop(true);
+    SetParentColor(true);
+}
+
+void TCheckBox::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.WinClassName = L"BUTTON";
+    Params.OwnClass = false;
+    Params.Style |= BS_3STATE; // the state is ours; clicks come as BN_CLICKED
+}
+
+void TCheckBox::InitWnd()
+{
+    TWinControl::InitWnd();
+    SendMessageW(H(FHandle), BM_SETCHECK, static_cast<WPARAM>(FState), 0);
+}
+
+void TCheckBox::SetState(TCheckBoxState Value)
+{
+    if (Value == FState) return;
+    FState = Value;
+    if (FHandle) SendMessageW(H(FHandle), BM_SETCHECK, static_cast<WPARAM>(Value), 0);
+    Click();
+}
+
+void TCheckBox::Toggle()
+{
+    switch (FState) {
+    case cbUnchecked: SetState(AllowGrayed ? cbGrayed : cbChecked); break;
+    case cbChecked: SetState(cbUnchecked); break;
+    case cbGrayed: SetState(cbChecked); break;
+    }
+}
+
+bool TCheckBox::ReflectedMessage(TMessage& Message)
+{
+    if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == BN_CLICKED) {
+        Toggle();
+        return true;
+    }
+    return TWinControl::ReflectedMessage(Message);
+}
+
+// ---------------------------------------------------------------- TRadioButton
+
+TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBoundsFields(0, 0, 113, 17);
+    SetParentColor(true);
+}
+
+void TRadioButton::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.WinClassName = L"BUTTON";
+    Params.OwnClass = false;
+    Params.Style |= BS_RADIOBUTTON;
+}
+
+void TRadioButton::InitWnd()
+{
+    TWinControl::InitWnd();
+    SendMessageW(H(FHandle), BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TRadioButton::SetChecked(bool Value)
+{
+    if (Value == FChecked) return;
+    FChecked = Value;
+    SetTabStop(Value);
+    if (FHandle) SendMessageW(H(FHandle), BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (Value) {
+        if (Parent())
+            for (TControl* c : Parent()->ControlList())
+                if (auto* other = dynamic_cast<TRadioButton*>(c); other && other != this) other->SetChecked(false);
+        Click();
+    }
+}
+
+bool TRadioButton::ReflectedMessage(TMessage& Message)
+{
+    if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == BN_CLICKED) {
+        SetChecked(true);
+        return true;
+    }
+    return TWinControl::ReflectedMessage(Message);
+}
+
+// ---------------------------------------------------------------- TEdit
+
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBoundsFields(0, 0, 121, 23);
+    SetTabStop(true);
+    SetColor(clWindow);
+}
+
+void TEdit::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.WinClassName = L"EDIT";
+    Params.OwnClass = false;
+    Params.Style |= ES_AUTOHSCROLL;
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+    if (FReadOnly) Params.Style |= ES_READONLY;
+}
+
+void TEdit::InitWnd()
+{
+    TWinControl::InitWnd();
+    SendMessageW(H(FHandle), EM_SETREADONLY, FReadOnly, 0);
+}
+
+std::wstring TEdit::GetText() const
+{
+    if (!FHandle) return FText;
+    int len = GetWindowTextLengthW(H(FHandle));
+    std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+    int got = GetWindowTextW(H(FHandle), text.data(), len + 1);
+    text.resize(static_cast<size_t>(got));
+    return text;
+}
+
+void TEdit::SetReadOnly(bool Value)
+{
+    FReadOnly = Value;
+    if (FHandle) SendMessageW(H(FHandle), EM_SETREADONLY, Value, 0);
+}
+
+void TEdit::SelectAll()
+{
+    if (FHandle) SendMessageW(H(FHandle), EM_SETSEL, 0, -1);
+}
+
+bool TEdit::ReflectedMessage(TMessage& Message)
+{
+    if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == EN_CHANGE) {
+        if (FHandle) FText = GetText();
+        if (OnChange) OnChange(this);
+        return true;
+    }
+    // A read-only edit is painted as static text; it keeps the edit's colours.
+    if (Message.Msg == WM_CTLCOLORSTATIC) Message.Msg = WM_CTLCOLOREDIT;
+    return TWinControl::ReflectedMessage(Message);
+}
+
+// ---------------------------------------------------------------- TMemo
+
+namespace {
+std::vector<std::wstring> SplitLines(const std::wstring& text)
+{
+    std::vector<std::wstring> lines;
+    if (text.empty()) return lines;
+    size_t start = 0;
+    for (;;) {
+        size_t pos = text.find(L"\r\n", start);
+        if (pos == std::wstring::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, pos - start));
+        start = pos + 2;
+    }
+}
+
+// Line breaks of any kind become CR LF, as the edit control shows them.
+std::wstring NormalizeBreaks(const std::wstring& text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        wchar_t c = text[i];
+        if (c == L'\r') {
+            out += L"\r\n";
+            if (i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+        } else if (c == L'\n') {
+            out += L"\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+} // namespace
+
+int TMemoLines::Count() const { return static_cast<int>(SplitLines(FMemo->GetText()).size()); }
+
+std::wstring TMemoLines::Strings(int Index) const
+{
+    auto lines = SplitLines(FMemo->GetText());
+    if (Index < 0 || Index >= static_cast<int>(lines.size()))
+        throw ERangeError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+    return lines[static_cast<size_t>(Index)];
+}
+
+std::wstring TMemoLines::Text() const { return FMemo->GetText(); }
+
+void TMemoLines::SetText(const std::wstring& Value) { FMemo->SetText(NormalizeBreaks(Value)); }
+
+void TMemoLines::Clear() { FMemo->SetText(L""); }
+
+void TMemoLines::Add(const std::wstring& Line)
+{
+    std::wstring current = FMemo->GetText();
+    std::wstring piece = (current.empty() ? L"" : L"\r\n") + NormalizeBreaks(Line);
+    if (FMemo->FHandle) {
+        // Append at the end without resetting the whole text.
+        HWND h = H(FMemo->FHandle);
+        int len = GetWindowTextLengthW(h);
+        SendMessageW(h, EM_SETSEL, len, len);
+        SendMessageW(h, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
+        FMemo->FText = current + piece;
+    } else {
+        FMemo->FText = current + piece;
+    }
+}
+
+TMemo::TMemo(TComponent* AOwner) : TEdit(AOwner) { SetBoundsFields(0, 0, 185, 89); }
+
+void TMemo::CreateParams(TCreateParams& Params)
+{
+    TEdit::CreateParams(Params);
+    Params.Style &= ~ES_AUTOHSCROLL;
+    Params.Style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+    if (!FWordWrap) Params.Style |= ES_AUTOHSCROLL;
+    if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
+    if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) Params.Style |= WS_HSCROLL;
+}
+
+void TMemo::SetScrollBars(TScrollStyle Value)
+{
+    if (Value == FScrollBars) return;
+    FText = GetText();
+    FScrollBars = Value;
+    RecreateWnd();
+}
+
+void TMemo::SetWordWrap(bool Value)
+{
+    if (Value == FWordWrap) return;
+    FText = GetText();
+    FWordWrap = Value;
+    RecreateWnd();
+}
+
+void TMemo::ScrollToEnd()
+{
+    if (FHandle) SendMessageW(H(FHandle), WM_VSCROLL, SB_BOTTOM, 0);
+}
+
+// ---------------------------------------------------------------- TLabel
+
+TLabel::TLabel(TComponent* AOwner) : TControl(AOwner)
+{
+    SetBoundsFields(0, 0, 3, 15);
+    SetParentColor(true);
+}
+
+void TLabel::CreateParams(TCreateParams& Params)
+{
+    TControl::CreateParams(Params);
+    Params.WinClassName = L"STATIC";
+    Params.OwnClass = false;
+    Params.Style |= SS_NOTIFY;
+    switch (FAlignment) {
+    case taLeftJustify: Params.Style |= FWordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP; break;
+    case taRightJustify: Params.Style |= SS_RIGHT; break;
+    case taCenter: Params.Style |= SS_CENTER; break;
+    }
+    if (FLayout == tlCenter) Params.Style |= SS_CENTERIMAGE;
+}
+
+void TLabel::FontChanged()
+{
+    TControl::FontChanged();
+    AdjustSize();
+}
+
+void TLabel::AdjustSize()
+{
+    if (!FAutoSize || IsDestroying()) return;
+    TPoint size = TextExtent(Font(), FText, FWordWrap ? Width() : 0);
+    bool keepHeight = Align() == alLeft || Align() == alRight || Align() == alClient;
+    bool keepWidth = FWordWrap || Align() == alTop || Align() == alBottom || Align() == alClient;
+    SetBounds(Left(), Top(), keepWidth ? Width() : size.X, keepHeight ? Height() : size.Y);
+}
+
+void TLabel::SetAutoSize(bool Value)
+{
+    FAutoSize = Value;
+    AdjustSize();
+}
+
+void TLabel::SetAlignment(TAlignment Value)
+{
+    if (Value == FAlignment) return;
+    FAlignment = Value;
+    RecreateWnd();
+}
+
+void TLabel::SetLayout(TTextLayout Value)
+{
+    if (Value == FLayout) return;
+    FLayout = Value;
+    RecreateWnd();
+}
+
+void TLabel::SetWordWrap(bool Value)
+{
+    if (Value == FWordWrap) return;
+    FWordWrap = Value;
+    RecreateWnd();
+    AdjustSize();
+}
+
+// ---------------------------------------------------------------- TGroupBox
+
+TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner) { SetBoundsFields(0, 0, 185, 105); }
+
+void TGroupBox::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.WinClassName = L"BUTTON";
+    Params.OwnClass = false;
+    Params.Style |= BS_GROUPBOX | WS_CLIPCHILDREN;
+    Params.ExStyle |= WS_EX_CONTROLPARENT;
+}
+
+TRect TGroupBox::AlignArea() const
+{
+    // Inside the frame and below the caption line.
+    TRect r{0, 0, Width(), Height()};
+    r.Top += TextExtent(Font(), L"0").Y + 2;
+    r.Left += 2;
+    r.Right -= 2;
+    r.Bottom -= 2;
+    return r;
+}
+
+void TGroupBox::WndProc(TMessage& Message)
+{
+    if (Message.Msg == WM_ERASEBKGND) {
+        RECT r{};
+        GetClientRect(H(FHandle), &r);
+        FillRect(reinterpret_cast<HDC>(Message.WParam), &r, static_cast<HBRUSH>(BackgroundBrush()));
+        Message.Result = 1;
+        return;
+    }
+    TWinControl::WndProc(Message);
+}

@@ -1,0 +1,168 @@
+#pragma once
+// The standard controls, each a native Windows control.
+#include <functional>
+#include <string>
+
+#include "toolkit/Controls.h"
+
+enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7, mrClose = 8 };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TButton"; }
+    bool Default() const { return FDefault; }
+    void SetDefault(bool Value);
+    // A button with a modal result closes its modal form with that result.
+    TModalResult ModalResult = mrNone;
+    void Click() override;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    bool ReflectedMessage(TMessage& Message) override;
+
+private:
+    bool FDefault = false;
+};
+
+// A check box with three states. The user's clicks cycle unchecked, checked
+// (and grayed when AllowGrayed); every change of State, also from code, runs Click.
+class TCheckBox : public TWinControl {
+public:
+    explicit TCheckBox(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TCheckBox"; }
+    TCheckBoxState State() const { return FState; }
+    void SetState(TCheckBoxState Value);
+    bool Checked() const { return FState == cbChecked; }
+    void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
+    bool AllowGrayed = false;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void InitWnd() override;
+    bool ReflectedMessage(TMessage& Message) override;
+    void Toggle();
+
+private:
+    TCheckBoxState FState = cbUnchecked;
+};
+
+// A radio button; checking it unchecks the radio buttons beside it (same parent).
+// As usual for radio buttons, its tab stop follows its checked state.
+class TRadioButton : public TWinControl {
+public:
+    explicit TRadioButton(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TRadioButton"; }
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool Value);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void InitWnd() override;
+    bool ReflectedMessage(TMessage& Message) override;
+
+private:
+    bool FChecked = false;
+};
+
+class TEdit : public TWinControl {
+public:
+    explicit TEdit(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TEdit"; }
+    std::wstring GetText() const override;
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    void SelectAll();
+    TNotifyEvent OnChange;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void InitWnd() override;
+    bool ReflectedMessage(TMessage& Message) override;
+
+private:
+    bool FReadOnly = false;
+};
+
+class TMemo;
+
+// The lines of a memo: a view of its text, lines separated by CR LF.
+class TMemoLines {
+public:
+    explicit TMemoLines(TMemo* Memo) : FMemo(Memo) {}
+    int Count() const;
+    std::wstring Strings(int Index) const;
+    std::wstring operator[](int Index) const { return Strings(Index); }
+    // Appends a line (a text with line breaks appends several).
+    void Add(const std::wstring& Line);
+    void Clear();
+    std::wstring Text() const;
+    void SetText(const std::wstring& Value);
+
+private:
+    TMemo* FMemo;
+};
+
+class TMemo : public TEdit {
+public:
+    explicit TMemo(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TMemo"; }
+    TMemoLines& Lines() { return FLines; }
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle Value);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
+    // Shows the last line (scrolls to the end).
+    void ScrollToEnd();
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+
+private:
+    friend class TMemoLines;
+    TMemoLines FLines{this};
+    TScrollStyle FScrollBars = ssNone;
+    bool FWordWrap = true;
+};
+
+// A line of text. With AutoSize (the default) it takes the size of its text.
+class TLabel : public TControl {
+public:
+    explicit TLabel(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TLabel"; }
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    TTextLayout Layout() const { return FLayout; }
+    void SetLayout(TTextLayout Value);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void TextChanged() override { AdjustSize(); }
+    void FontChanged() override;
+    void AdjustSize();
+
+private:
+    bool FAutoSize = true;
+    TAlignment FAlignment = taLeftJustify;
+    TTextLayout FLayout = tlTop;
+    bool FWordWrap = false;
+};
+
+class TGroupBox : public TWinControl {
+public:
+    explicit TGroupBox(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TGroupBox"; }
+    TRect AlignArea() const override;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void WndProc(TMessage& Message) override;
+};

@@ -1,0 +1,77 @@
+#pragma once
+// Our widget toolkit over Win32. Include this one header.
+//
+// API overview
+// ------------
+// Names follow the usual Delphi ones; properties are getter/setter pairs
+// (Caption() / SetCaption(...)), events are std::function fields (OnClick).
+//
+// Components (Classes.h): every component takes an owner that frees it; an
+// owner keeps its components in creation order (ComponentList, FindComponent).
+// Free with obj->Free() or FreeAndNil(ptr), never with delete: Free lets a
+// form run its destroy event while the object is whole. Name, Tag, Loaded.
+//
+// Controls (Controls.h): Parent (SetParent), bounds (Left/Top/Width/Height,
+// SetBounds, ClientWidth/ClientHeight, SetClientSize), Align (alTop, alBottom,
+// alLeft, alRight, alClient) with Margins() and SetAlignWithMargins, Visible,
+// Enabled, Caption/Text, Hint with ShowHint/ParentShowHint (native tooltips),
+// Font() with ParentFont, Color with ParentColor, PopupMenu, OnClick.
+// Properties live in fields; the window is made when the parent's is (a form's
+// when it is shown or its Handle() is asked for), so a form can be built and
+// inspected before it is shown. Edge-aligned controls are laid out top, bottom,
+// left, right, then client; on one edge in the order of their position.
+// Containers: TForm, TPanel, TGroupBox. Controls: TButton (ModalResult,
+// Default), TCheckBox (State cbUnchecked/cbChecked/cbGrayed, Checked,
+// AllowGrayed; a change of state runs OnClick), TRadioButton, TEdit (Text,
+// ReadOnly, OnChange), TMemo (Lines().Add/Clear/Count, ScrollBars, WordWrap,
+// ReadOnly, ScrollToEnd), TLabel (AutoSize, Alignment, Layout, WordWrap),
+// TImage (Picture().LoadFromFile/LoadFromResource, Center, Proportional,
+// Stretch), TProgressBar (Min/Max/Position/Smooth), TStatusBar (SimplePanel,
+// SimpleText; aligned to the bottom), TTimer (Interval, Enabled, OnTimer),
+// TPopupMenu with TMenuItem (Caption, Checked, OnClick; Items()->Add(item)).
+//
+//   class TMyForm : public TForm {
+//   public:
+//       explicit TMyForm(TComponent* AOwner) : TForm(AOwner) {
+//           SetName(L"MyForm"); SetCaption(L"Hello"); SetClientSize(400, 300);
+//           btnOk = new TButton(this);          // owned by the form
+//           btnOk->SetName(L"btnOk");
+//           btnOk->SetParent(this);             // shown on the form
+//           btnOk->SetCaption(L"OK");
+//           btnOk->SetAlign(alBottom);
+//           btnOk->OnClick = [this](TObject*) { Close(); };
+//       }
+//       TButton* btnOk;
+//   };
+//
+// Forms (Forms.h): BorderStyle, BorderIcons, Position (poDesigned, ...),
+// WindowState, AlphaBlend/AlphaBlendValue, ScreenSnap/SnapBuffer, AcceptFiles,
+// Show, Hide, ShowModal/ModalResult, Close (CloseQuery, then DoClose with a
+// TCloseAction; the virtuals CloseQuery, DoClose, DoDestroy, Loaded can be
+// overridden), Release, OnCreate/OnShow/OnClose/OnCloseQuery/OnDestroy.
+// Messages: override WndProc(TMessage&) and call the inherited one for the rest.
+// Build forms with Application->CreateForm(ref) (the first becomes the main
+// form) or NewForm<T>(owner); both call AfterConstruction (Loaded, OnCreate).
+//
+// Application (global `Application`): Initialize() first on the interface
+// thread; Title, MainForm, MainFormOnTaskbar, ShowMainForm, Run, Terminate,
+// ProcessMessages, HandleMessage(timeout), ShowHint, HintColor, HintPause,
+// HintShortPause, HintHidePause, DefaultFont, Minimize, Restore, BringToFront,
+// MessageBox, ExeName, Queue/Synchronize (work from other threads onto the
+// interface thread), OnException.
+// Screen (global `Screen`): Forms in creation order, Width/Height,
+// Desktop*, WorkAreaRect, Monitors() (BoundsRect, WorkareaRect, Primary),
+// MonitorFromWindow/MonitorFromRect. TForm::Monitor().
+// Style manager (Themes.h): TStyleManager::TrySetStyle(L"Amakrits"),
+// ActiveStyleName, GetSystemColor(clWindow) (dark or bright: IsDarkColor).
+// ToolkitHandleCount() and TComponent::LiveCount() count what is alive.
+#include "toolkit/Classes.h"
+#include "toolkit/ComCtrls.h"
+#include "toolkit/Controls.h"
+#include "toolkit/ExtCtrls.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/Menus.h"
+#include "toolkit/StdCtrls.h"
+#include "toolkit/Themes.h"
+#include "toolkit/Types.h"
