@@ -45,9 +45,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     wc.lpszClassName = L"UnsnarlerDemoInstaller";
     if (!RegisterClassW(&wc))
         return 1;
+    // Bottom-right of the work area, out of the way of Unsnarler's window.
+    const int width = 420, height = 220;
+    RECT work{0, 0, 1024, 768};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     HWND wnd = CreateWindowW(wc.lpszClassName, L"Battle.net Setup (Unsnarler demo)",
                              WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                             CW_USEDEFAULT, CW_USEDEFAULT, 420, 220, nullptr, nullptr, instance, nullptr);
+                             work.right - width - 16, work.bottom - height - 16, width, height, nullptr, nullptr,
+                             instance, nullptr);
     if (!wnd)
         return 1;
     ShowWindow(wnd, show);

@@ -3,16 +3,16 @@
 # and a local HTTPS server that hands out our demo installer, signed on the spot
 # with a demo certificate made here (no private key is kept in the repository).
 #
-#   demo.sh start PREFIX BUILD STATE INI
+#   demo.sh start PREFIX BUILD STATE
 #       PREFIX  the demo's Wine prefix; seeded when it is created
 #       BUILD   the win64 build tree (SeedDemo.exe, DemoInstaller.exe, AddRootCert.exe)
 #       STATE   a folder for the certificates, the signed installer and the server
-#       INI     Unsnarler's INI file (Unix path); its [Installer] section is
-#               pointed at the local server and the demo publisher
+#     Unsnarler's INI file in the prefix gets the [Installer] settings that
+#     point at the local server and the demo publisher.
 #   demo.sh stop STATE
 set -euo pipefail
 tools=$(cd "$(dirname "$0")" && pwd)
-cmd=${1:?usage: demo.sh start PREFIX BUILD STATE INI | stop STATE}
+cmd=${1:?usage: demo.sh start PREFIX BUILD STATE | stop STATE}
 
 publisher="Unsnarler Demo Publisher"
 installer_path=/download/installer/win/1.0.63/Battle.net-Setup.exe
@@ -50,7 +50,6 @@ start)
   prefix=${2:?PREFIX missing}
   build=${3:?BUILD missing}
   state=${4:?STATE missing}
-  ini=${5:?INI missing}
   mkdir -p "$state"
 
   if [ ! -f "$prefix/system.reg" ]; then
@@ -73,6 +72,9 @@ start)
     --https-port 0 --cert "$state/certs/localhost.pem" --key "$state/certs/localhost.key" \
     --serve "$installer_path=$state/Battle.net-Setup.exe"
   port=$(sed -n 's/^https=//p' "$state/server/server.ini")
+  # The application's data folder: the user's roaming application data + "Unsnarler".
+  appdata=$(in_prefix cmd /c echo %APPDATA% | tr -d '\r')
+  ini=$(in_prefix winepath -u "$appdata\\Unsnarler\\Unsnarler.ini" | tr -d '\r')
   ini_set "$ini" Installer "Server=https://localhost:$port" "Publisher=$publisher"
   echo "demo: installer served at https://localhost:$port$installer_path"
   ;;
