@@ -32,6 +32,22 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
 "$(dirname "$0")/wine-prefix.sh" "$WINEPREFIX"
 
-# Keep the server up for 30 s after the last client; the test command ends it.
-wineserver -p30 >/dev/null 2>&1 || true
+# Wine's own background processes (services.exe, winedevice.exe and the like)
+# start with the first program of a server and inherit its output. Started under
+# CTest they would hold the test's output pipe open until the server ends, and
+# CTest would wait for them. So a server's first program is a harmless one with
+# its output detached.
+server_running() {
+  local id dir
+  id=$(printf 'server-%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
+  for dir in "/tmp/.wine-$(id -u)" "/tmp/$(cat "$WINEPREFIX/wineserver" 2>/dev/null)"; do
+    [ -S "$dir/$id/socket" ] && return 0
+  done
+  return 1
+}
+if ! server_running; then
+  # Keep the server up for 30 s after the last client; the test command ends it.
+  wineserver -p30 </dev/null >/dev/null 2>&1 || true
+  wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+fi
 exec wine "$@"
