@@ -1,0 +1,109 @@
+#include "tests/services/ServiceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "core/platform/Platform.h"
+
+std::wstring TestProgramFolder()
+{
+    const std::wstring exe = platform::ExecutablePath();
+    return exe.substr(0, exe.find_last_of(L'\\') + 1);
+}
+
+void RemoveTree(const std::wstring& folder)
+{
+    std::wstring base = folder;
+    if (!base.empty() && base.back() != L'\\') base += L'\\';
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((base + L"*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = base + name;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
+            else {
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(path.c_str());
+            }
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryW(base.c_str());
+}
+
+std::wstring MakeScratchFolder(const std::wstring& name)
+{
+    const std::wstring folder = platform::TempFolder() + L"UnsnarlerTests\\" + name + L"\\";
+    RemoveTree(folder);
+    EXPECT_TRUE(platform::CreateDirectories(folder)) << "cannot create scratch folder";
+    return folder;
+}
+
+std::wstring CopyHelperAs(const std::wstring& folder, const std::wstring& exeName)
+{
+    const std::wstring target = folder + exeName;
+    EXPECT_TRUE(CopyFileW((TestProgramFolder() + L"ServicesHelper.exe").c_str(), target.c_str(), FALSE))
+        << "cannot copy the helper program";
+    return target;
+}
+
+void WriteTextFile(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(written, bytes.size());
+}
+
+std::string ReadTextFile(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string bytes(GetFileSize(file, nullptr), '\0');
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
+TStartedProcesses::~TStartedProcesses()
+{
+    for (HANDLE process : FProcesses) {
+        if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process, 1);
+            WaitForSingleObject(process, 5000);
+        }
+        CloseHandle(process);
+    }
+}
+
+HANDLE TStartedProcesses::Start(const std::wstring& exePath, const std::wstring& args)
+{
+    std::wstring commandLine = L"\"" + exePath + L"\"";
+    if (!args.empty()) commandLine += L" " + args;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        ADD_FAILURE() << "cannot start the helper program, error " << GetLastError();
+        return nullptr;
+    }
+    CloseHandle(info.hThread);
+    FProcesses.push_back(info.hProcess);
+    return info.hProcess;
+}
+
+bool TStartedProcesses::AllEndedWithin(DWORD milliseconds) const
+{
+    const ULONGLONG deadline = GetTickCount64() + milliseconds;
+    for (HANDLE process : FProcesses) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+        if (WaitForSingleObject(process, left) != WAIT_OBJECT_0) return false;
+    }
+    return true;
+}

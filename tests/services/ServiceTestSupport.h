@@ -1,0 +1,36 @@
+#pragma once
+// Shared pieces of the service tests: a scratch folder, the helper program
+// copied under other names, and started processes that are always cleaned up.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// The folder of the running test program, with a trailing backslash.
+std::wstring TestProgramFolder();
+
+// A fresh, empty scratch folder for one test (trailing backslash).
+std::wstring MakeScratchFolder(const std::wstring& name);
+
+// Deletes a folder tree of ours (scratch folders only).
+void RemoveTree(const std::wstring& folder);
+
+// Copies ServicesHelper.exe to Folder + ExeName; returns the new path.
+std::wstring CopyHelperAs(const std::wstring& folder, const std::wstring& exeName);
+
+void WriteTextFile(const std::wstring& path, const std::string& bytes);
+std::string ReadTextFile(const std::wstring& path);
+
+// Processes started by a test; those still running are terminated when the
+// object goes out of scope.
+class TStartedProcesses {
+public:
+    ~TStartedProcesses();
+    // Starts ExePath with the arguments; the process handle is kept.
+    HANDLE Start(const std::wstring& exePath, const std::wstring& args = L"");
+    // True when every started process has ended within the time.
+    bool AllEndedWithin(DWORD milliseconds) const;
+
+private:
+    std::vector<HANDLE> FProcesses;
+};

@@ -1,0 +1,90 @@
+#include "visual/QuillVcl.Common.Process.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include "core/QuillCore.Error.h"
+
+namespace {
+
+// What follows the last backslash or drive colon.
+std::wstring FileNamePart(const std::wstring& path)
+{
+    const size_t cut = path.find_last_of(L"\\:");
+    return cut == std::wstring::npos ? path : path.substr(cut + 1);
+}
+
+wchar_t AsciiLower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c; }
+
+bool SameNameAscii(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+// A snapshot of the process list, closed when it goes out of scope.
+class TProcessSnapshot {
+public:
+    TProcessSnapshot() : FHandle(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)) {}
+    ~TProcessSnapshot()
+    {
+        if (Valid()) CloseHandle(FHandle);
+    }
+    TProcessSnapshot(const TProcessSnapshot&) = delete;
+    TProcessSnapshot& operator=(const TProcessSnapshot&) = delete;
+
+    bool Valid() const { return FHandle != INVALID_HANDLE_VALUE; }
+    bool First(PROCESSENTRY32W& entry) const
+    {
+        entry.dwSize = sizeof(entry);
+        return Process32FirstW(FHandle, &entry) != FALSE;
+    }
+    bool Next(PROCESSENTRY32W& entry) const { return Process32NextW(FHandle, &entry) != FALSE; }
+
+private:
+    HANDLE FHandle;
+};
+
+bool TerminateById(DWORD processId)
+{
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, processId);
+    if (!process) return false;
+    const bool ended = TerminateProcess(process, 0) != FALSE;
+    CloseHandle(process);
+    return ended;
+}
+
+} // namespace
+
+bool ProcessRunning(const std::wstring& ExeFileName)
+{
+    Assert(!ExeFileName.empty(), L"ProcessRunning: ExeFileName parameter cannot be empty");
+    const std::wstring wanted = FileNamePart(ExeFileName);
+
+    TProcessSnapshot snapshot;
+    if (!snapshot.Valid()) return false;
+    PROCESSENTRY32W entry;
+    for (bool more = snapshot.First(entry); more; more = snapshot.Next(entry))
+        if (SameNameAscii(entry.szExeFile, wanted)) return true;
+    return false;
+}
+
+bool KillProcess(const std::wstring& ExeName)
+{
+    Assert(!ExeName.empty(), L"KillProcess: ExeName parameter cannot be empty");
+
+    TProcessSnapshot snapshot;
+    if (!snapshot.Valid()) return false;
+    PROCESSENTRY32W entry;
+    if (!snapshot.First(entry)) return false;
+
+    // Every match is ended; one failure does not stop the walk.
+    bool allEnded = true;
+    do {
+        if (SameNameAscii(FileNamePart(entry.szExeFile), ExeName) && !TerminateById(entry.th32ProcessID))
+            allEnded = false;
+    } while (snapshot.Next(entry));
+    return allEnded;
+}
