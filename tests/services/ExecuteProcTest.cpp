@@ -1,0 +1,94 @@
+// ExecuteAndGetOut against Wine's cmd.exe.
+#include <gtest/gtest.h>
+
+#include "core/QuillCore.Encoding.h"
+#include "core/QuillCore.Error.h"
+#include "tests/services/ServiceTestSupport.h"
+#include "visual/QuillVcl.Common.ExecuteProc.h"
+
+namespace {
+
+class ExecuteProcTest : public ::testing::Test {
+protected:
+    void SetUp() override { FFolder = MakeScratchFolder(L"ExecuteProc"); }
+    void TearDown() override { RemoveTree(FFolder); }
+    std::wstring FFolder;
+};
+
+TEST_F(ExecuteProcTest, ManyKilobytesOfOutputComeBackWholeWithoutBlocking)
+{
+    // About 80 KB: far more than a pipe buffer holds.
+    const std::wstring output = ExecuteAndGetOut(L"for /L %i in (1,1,2000) do @echo line %i of a long output", FFolder);
+    std::wstring expected;
+    for (int i = 1; i <= 2000; ++i) expected += L"line " + std::to_wstring(i) + L" of a long output\r\n";
+    EXPECT_EQ(output.size(), expected.size());
+    EXPECT_EQ(output, expected);
+}
+
+TEST_F(ExecuteProcTest, CommandThatPrintsNothingGivesAnEmptyText)
+{
+    EXPECT_EQ(ExecuteAndGetOut(L"rem nothing to say", FFolder), L"");
+    EXPECT_EQ(ExecuteAndGetOut(L"echo gone> nul", FFolder), L"");
+}
+
+TEST_F(ExecuteProcTest, UnknownCommandGivesTheInterpretersErrorText)
+{
+    const std::wstring output = ExecuteAndGetOut(L"nosuchcommand_4711 /x", FFolder);
+    EXPECT_NE(output.find(L"nosuchcommand_4711"), std::wstring::npos) << WideToUtf8(output);
+    // cmd.exe wrote it to the error stream.
+    EXPECT_EQ(ExecuteAndGetOut(L"nosuchcommand_4711 /x 2>nul", FFolder), L"");
+}
+
+TEST_F(ExecuteProcTest, InterpreterHandlesChainsRedirectionsAndVariables)
+{
+    EXPECT_EQ(ExecuteAndGetOut(L"echo one&& echo two", FFolder), L"one\r\ntwo\r\n");
+    EXPECT_EQ(ExecuteAndGetOut(L"echo to the error stream 1>&2", FFolder), L"to the error stream \r\n");
+
+    // Redirection into a file of the working folder, then read back by cmd.exe.
+    EXPECT_EQ(ExecuteAndGetOut(L"echo kept>saved.txt&& type saved.txt", FFolder), L"kept\r\n");
+    EXPECT_EQ(ReadTextFile(FFolder + L"saved.txt"), "kept\r\n");
+
+    wchar_t windir[MAX_PATH] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"windir", windir, MAX_PATH), 0u);
+    EXPECT_EQ(ExecuteAndGetOut(L"echo %windir%", FFolder), std::wstring(windir) + L"\r\n");
+}
+
+TEST_F(ExecuteProcTest, CommandRunsInTheWorkingFolder)
+{
+    std::wstring folder = FFolder;
+    folder.pop_back();
+    EXPECT_EQ(ExecuteAndGetOut(L"cd", FFolder), folder + L"\r\n");
+}
+
+TEST_F(ExecuteProcTest, BytesAcrossChunkBordersAndZeroBytesAreDecoded)
+{
+    // A byte outside ASCII on each side of every 255-byte read, and zero bytes.
+    std::string bytes;
+    for (int i = 0; i < 1200; ++i) bytes += (i % 255 == 254 || i % 255 == 0) ? '\xE9' : static_cast<char>('a' + i % 26);
+    bytes += std::string("tail\0with\0zeros", 15);
+    WriteTextFile(FFolder + L"data.bin", bytes);
+
+    // The helper copies the bytes to its output unchanged (type would stop at a zero).
+    std::string withoutZeros = bytes;
+    std::erase(withoutZeros, '\0');
+    EXPECT_EQ(ExecuteAndGetOut(L"\"" + TestProgramFolder() + L"ServicesHelper.exe\" --cat data.bin", FFolder),
+              AnsiToWide(withoutZeros));
+}
+
+TEST_F(ExecuteProcTest, CommandThatCannotStartGivesAnEmptyText)
+{
+    EXPECT_EQ(ExecuteAndGetOut(L"echo never", FFolder + L"no such folder\\"), L"");
+}
+
+TEST(ExecuteProcArguments, EmptyCommandLineIsAProgrammingError)
+{
+    try {
+        ExecuteAndGetOut(L"", L"");
+        FAIL() << "no exception";
+    }
+    catch (const EQuillError& e) {
+        EXPECT_EQ(e.Message(), L"ExecuteAndGetOut: CmdLine parameter cannot be empty");
+    }
+}
+
+} // namespace
