@@ -11,8 +11,10 @@
 #include <exception>
 #include <memory>
 
+#include "core/QuillCore.Checked.h"
 #include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
+#include "core/QuillCore.INIFile.h"
 #include "visual/QuillVcl.Common.ExecuteProc.h"
 #include "visual/QuillVcl.Common.ExecuteShell.h"
 #include "visual/QuillVcl.Common.IO.h"
@@ -101,7 +103,39 @@ std::wstring ExceptionText(const std::exception& e)
     return Utf8ToWide(e.what());
 }
 
+const wchar_t kSettingsSection[] = L"Installer";
+const wchar_t kDefaultServer[] = L"https://downloader.battle.net";
+const wchar_t kDefaultPublisher[] = L"Blizzard Entertainment, Inc.";
+constexpr int kDefaultMaxDownloadMiB = 512;
+
 } // namespace
+
+RInstallerSettings LoadInstallerSettings(const std::wstring& IniFileName)
+{
+    const TIniFileEx ini(kSettingsSection, IniFileName);
+    RInstallerSettings settings;
+    settings.Server = ini.Read(L"Server", kDefaultServer);
+    while (!settings.Server.empty() && settings.Server.back() == L'/')
+        settings.Server.pop_back(); // the fixed path brings its own
+    settings.Publisher = ini.Read(L"Publisher", kDefaultPublisher);
+    int mib = ini.Read(L"MaxDownloadMiB", kDefaultMaxDownloadMiB);
+    if (mib <= 0)
+        mib = kDefaultMaxDownloadMiB;
+    settings.MaxDownloadSize = CheckedMul<int64_t>(mib, int64_t{1024} * 1024);
+    return settings;
+}
+
+void WriteMissingInstallerSettings(const std::wstring& IniFileName)
+{
+    // Only what is missing: a value the user edited while the program ran stays.
+    TIniFileEx ini(kSettingsSection, IniFileName);
+    if (!ini.ValueExists(L"Server"))
+        ini.Write(L"Server", kDefaultServer);
+    if (!ini.ValueExists(L"Publisher"))
+        ini.Write(L"Publisher", kDefaultPublisher);
+    if (!ini.ValueExists(L"MaxDownloadMiB"))
+        ini.Write(L"MaxDownloadMiB", kDefaultMaxDownloadMiB);
+}
 
 void TMainForm::RunStep(const std::function<void()>& step)
 {
@@ -194,8 +228,7 @@ void TMainForm::DeleteRegistryHKLM()
 bool TMainForm::DeleteRegistryTree(HKEY Root, const std::wstring& Key)
 {
     // Children first: a key that still has subkeys cannot be deleted.
-    std::unique_ptr<TStringList> children(RegistrySubKeyNames(Root, Key));
-    for (const std::wstring& name : children->Strings())
+    for (const std::wstring& name : RegistrySubKeyNames(Root, Key))
         DeleteRegistryTree(Root, Key + L"\\" + name);
     return RegistryDeleteKey(Root, Key);
 }
