@@ -72,8 +72,20 @@ if [ $demo -eq 1 ]; then
   # tree instead of filling yours.
   export XDG_DATA_HOME="$demo_state/xdg-data"
   mkdir -p "$XDG_DATA_HOME/Trash/files" "$XDG_DATA_HOME/Trash/info"
+  # Creates and seeds the prefix when it is new.
   "$root/tools/demo.sh" start "$prefix" "$root/build/win64" "$demo_state" || {
     echo "run: demo set-up failed" >&2; exit 1; }
+fi
+if { [ "$prefix" = "$root/build/run/wineprefix" ] || [ "$prefix" = "$root/build/run/demo-prefix" ]; } &&
+   [ ! -f "$prefix/.unsnarler-setup" ]; then
+  # Our own prefixes only: Wine has no Calibri, the window's font, but Carlito has
+  # its metrics; and Wine draws the window frames itself (a virtual display has
+  # no window manager to do it), so the screenshot shows the caption.
+  "$root/tools/wine-prefix.sh" "$prefix"
+  WINEPREFIX="$prefix" WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\Fonts\Replacements' \
+    /v Calibri /t REG_SZ /d Carlito /f >/dev/null 2>&1 &&
+  WINEPREFIX="$prefix" WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\X11 Driver' \
+    /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 && touch "$prefix/.unsnarler-setup"
 fi
 QUILL_WINEPREFIX="$prefix" "$root/tools/wine-run.sh" "$exe" &
 app_pid=$!

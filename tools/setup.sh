@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ python3 googletest libbenchmark-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-  wine wine64 xvfb xauth x11-utils imagemagick
+  wine wine64 xvfb xauth x11-utils imagemagick fonts-crosextra-carlito
   osslsigncode openssl
 )
 
