@@ -11,10 +11,12 @@
 #include <exception>
 #include <memory>
 
+#include "core/QuillCore.AppData.h"
 #include "core/QuillCore.Checked.h"
 #include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.INIFile.h"
+#include "core/platform/Platform.h"
 #include "visual/QuillVcl.Common.ExecuteProc.h"
 #include "visual/QuillVcl.Common.ExecuteShell.h"
 #include "visual/QuillVcl.Common.IO.h"
@@ -237,7 +239,7 @@ void TMainForm::DeleteFolder(const std::wstring& Path, const std::wstring& Label
 {
     Log(L"Deleting " + Label + L"...");
     Log(L"  Path: " + Path);
-    if (!DirectoryExists(Path))
+    if (!platform::DirectoryExists(Path))
         Log(L"  Folder not found (already clean)");
     else
         Log(RecycleItem(Path, true, false, true) ? L"  Sent to Recycle Bin" : L"  FAILED to delete");
@@ -283,7 +285,7 @@ void TMainForm::ResetWMI()
 bool TMainForm::InstallerIsRecent(const RInstallerSettings& settings) const
 {
     double written = 0;
-    if (!FileExists(FInstallerPath) || !FileLocalWriteTime(FInstallerPath, written))
+    if (!platform::FileExists(FInstallerPath) || !FileLocalWriteTime(FInstallerPath, written))
         return false;
     // Whole days of the absolute difference: 6 days 23 hours still counts as 6.
     const double days = std::trunc(std::fabs(LocalNowDays() - written));
@@ -296,7 +298,7 @@ bool TMainForm::InstallerIsRecent(const RInstallerSettings& settings) const
 
 bool TMainForm::ReuseOrDownloadInstaller()
 {
-    const RInstallerSettings settings = LoadInstallerSettings();
+    const RInstallerSettings settings = LoadInstallerSettings(TAppDataCore::IniFile());
     if (InstallerIsRecent(settings)) {
         Log(L"Battle.net installer already exists and is recent. Skipping download.");
         Log(L"  Path: " + FInstallerPath);
@@ -344,21 +346,21 @@ void TMainForm::DownloadDone(TWinInetObj* Sender)
     delete finished;
     Log(L"");
 
-    if (FileExists(FInstallerPath) && chkRunInstaller->Checked())
+    if (platform::FileExists(FInstallerPath) && chkRunInstaller->Checked())
         RunStep([this] { RunInstaller(); });
     FinishRun();
 }
 
 void TMainForm::RunInstaller()
 {
-    if (FInstallerPath.empty() || !FileExists(FInstallerPath)) {
+    if (FInstallerPath.empty() || !platform::FileExists(FInstallerPath)) {
         Log(L"Cannot run installer: file not found at " + FInstallerPath);
         return;
     }
     // The program runs with administrator rights: only a file signed by the
     // expected publisher is started.
     std::wstring reason;
-    if (!VerifyFileSignature(FInstallerPath, LoadInstallerSettings().Publisher, reason)) {
+    if (!VerifyFileSignature(FInstallerPath, LoadInstallerSettings(TAppDataCore::IniFile()).Publisher, reason)) {
         Log(L"Installer NOT started: its signature cannot be trusted. " + reason);
         return;
     }
@@ -403,10 +405,4 @@ void TMainForm::tmrCountdownTimer(TObject* /*Sender*/)
     Log(L"");
     Log(L">>> 15 minutes elapsed. The installer should be finished by now.");
     Log(L"    If still stuck at 45%, click \"Kill now\" to kill Agent.exe, then restart the installer.");
-}
-
-void TMainForm::StopCountdown()
-{
-    tmrCountdown->SetEnabled(false);
-    pbCountdown->SetVisible(false);
 }
