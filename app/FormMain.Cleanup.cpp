@@ -130,13 +130,18 @@ RInstallerSettings LoadInstallerSettings(const std::wstring& IniFileName)
 void WriteMissingInstallerSettings(const std::wstring& IniFileName)
 {
     // Only what is missing: a value the user edited while the program ran stays.
-    TIniFileEx ini(kSettingsSection, IniFileName);
-    if (!ini.ValueExists(L"Server"))
-        ini.Write(L"Server", kDefaultServer);
-    if (!ini.ValueExists(L"Publisher"))
-        ini.Write(L"Publisher", kDefaultPublisher);
-    if (!ini.ValueExists(L"MaxDownloadMiB"))
-        ini.Write(L"MaxDownloadMiB", kDefaultMaxDownloadMiB);
+    // An INI file that cannot be written is reported by the state saving that
+    // follows; the defaults then simply stay unwritten.
+    try {
+        TIniFileEx ini(kSettingsSection, IniFileName);
+        if (!ini.ValueExists(L"Server"))
+            ini.Write(L"Server", kDefaultServer);
+        if (!ini.ValueExists(L"Publisher"))
+            ini.Write(L"Publisher", kDefaultPublisher);
+        if (!ini.ValueExists(L"MaxDownloadMiB"))
+            ini.Write(L"MaxDownloadMiB", kDefaultMaxDownloadMiB);
+    } catch (const EQuillError&) {
+    }
 }
 
 void TMainForm::RunStep(const std::function<void()>& step)

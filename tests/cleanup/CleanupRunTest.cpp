@@ -335,6 +335,7 @@ public:
     bool ProgressVisible() const { return ui::IsVisible(FProgress); }
 
     ui::Hwnd Window() const { return FWindow; }
+    std::wstring IniFile() const { return FFolder + L"Unsnarler.ini"; }
     ui::Process& Process() { return FProcess; }
 
 private:
@@ -395,6 +396,17 @@ TEST_F(CleanupRun, DefaultTicksCleanABrokenInstallationAndStartTheSignedInstalle
     EXPECT_TRUE(ui::ProcessWithNameRuns(L"Battle.net-Setup.exe"));
     EXPECT_TRUE(app.WaitForStatus(kCountdownOneSecond, 3s)) << WideToUtf8(app.Status());
     EXPECT_TRUE(app.ProgressVisible());
+
+    // "Kill now" during the countdown ends the installer and leaves the countdown running.
+    ASSERT_TRUE(ui::Click(app.Button(L"Kill now")));
+    Lines killed = KillLines({{L"Battle.net-Setup.exe", true}});
+    killed.pop_back(); // no step guard here, so no closing empty line
+    EXPECT_TRUE(app.Ends(killed)) << WideToUtf8(app.Memo());
+    EXPECT_FALSE(ui::ProcessWithNameRuns(L"Battle.net-Setup.exe"));
+    EXPECT_TRUE(app.ProgressVisible());
+    EXPECT_TRUE(app.WaitForStatus(
+        L"Installer running... 14:56 remaining  \u2014  Click \"Kill now\" if stuck at 45%", 6s))
+        << WideToUtf8(app.Status());
 }
 
 // (b) A clean machine: every step finds nothing to do.
@@ -531,6 +543,11 @@ TEST_F(CleanupRun, CloseIsRefusedDuringTheDownloadAndAcceptedDuringTheCountdown)
 
     ui::Close(app.Window());
     EXPECT_TRUE(app.Process().WaitForExit(10s));
+    // The installer settings are in the INI file for the user to find; the
+    // values the user wrote stay.
+    const std::string ini = ui::ReadFileBytes(app.IniFile());
+    EXPECT_NE(std::string::npos, ini.find("Publisher=" + WideToUtf8(kPublisher))) << ini;
+    EXPECT_NE(std::string::npos, ini.find("MaxDownloadMiB=512")) << ini;
 }
 
 // The countdown to zero, through the test hook that shortens the timer's period.
