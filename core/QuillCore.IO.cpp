@@ -90,3 +90,107 @@ int ForceDirectories(const std::wstring& Path)
     }
     return FolderExists(Path) ? 1 : -1;
 }
+
+// ---- Listing files ----
+
+bool MatchesMask(std::wstring_view Name, std::wstring_view Mask)
+{
+    if (Mask == L"*" || Mask == L"*.*") return true;
+    // Greedy wildcard match with one point of return for the last '*'.
+    size_t n = 0, m = 0, starMask = std::wstring_view::npos, starName = 0;
+    while (n < Name.size()) {
+        if (m < Mask.size() && Mask[m] == L'*') {
+            starMask = m++;
+            starName = n;
+        }
+        else if (m < Mask.size() && (Mask[m] == L'?' || FoldCase(Mask[m]) == FoldCase(Name[n]))) {
+            ++m;
+            ++n;
+        }
+        else if (starMask != std::wstring_view::npos) {
+            m = starMask + 1;
+            n = ++starName;
+        }
+        else
+            return false;
+    }
+    while (m < Mask.size() && Mask[m] == L'*') ++m;
+    return m == Mask.size();
+}
+
+namespace {
+
+std::vector<std::wstring> SplitMasks(const std::wstring& fileType)
+{
+    std::vector<std::wstring> masks;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = fileType.find(L';', start);
+        std::wstring mask = fileType.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        const size_t first = mask.find_first_not_of(L' ');
+        const size_t last = mask.find_last_not_of(L' ');
+        if (first != std::wstring::npos) masks.push_back(mask.substr(first, last - first + 1));
+        if (end == std::wstring::npos) return masks;
+        start = end + 1;
+    }
+}
+
+bool FolderPathTooLong(const std::wstring& folder) { return folder.size() >= kMaxFolderPathLength; }
+
+// Every subfolder below Folder at any depth, each followed by its own
+// subfolders. A folder too long to list has no listable children either, so
+// the walk also ends at folder links that loop back on themselves.
+void CollectSubfolders(const std::wstring& folder, std::vector<std::wstring>& into)
+{
+    for (const platform::FolderEntry& entry : platform::ListFolder(folder)) {
+        if (!entry.IsFolder) continue;
+        const std::wstring sub = folder + entry.Name + L"\\";
+        into.push_back(sub);
+        if (!FolderPathTooLong(WithoutTrailingBackslash(sub))) CollectSubfolders(sub, into);
+    }
+}
+
+void AddMatchingFiles(const std::wstring& folder, const std::vector<std::wstring>& masks, bool fullPath,
+                      std::vector<std::wstring>& into)
+{
+    for (const platform::FolderEntry& entry : platform::ListFolder(folder)) {
+        if (entry.IsFolder) continue;
+        for (const std::wstring& mask : masks) {
+            if (MatchesMask(entry.Name, mask)) {
+                into.push_back(fullPath ? folder + entry.Name : entry.Name);
+                break;
+            }
+        }
+    }
+}
+
+bool Excluded(const std::wstring& folder, const std::vector<std::wstring>& excludeFolders)
+{
+    for (const std::wstring& excluded : excludeFolders)
+        if (!excluded.empty() && FoldersOverlap(folder, excluded)) return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<std::wstring> ListFilesOf(const std::wstring& Folder, const std::wstring& FileType, bool ReturnFullPath,
+                                      bool DigSubdirectories, const std::vector<std::wstring>& ExcludeFolders)
+{
+    if (FolderPathTooLong(Folder))
+        throw EInOutError(L"Path is longer than " + std::to_wstring(kMaxFolderPathLength) + L" characters!");
+    if (!FolderExists(Folder)) throw EInOutError(L"Folder does not exist! \r\n" + Folder);
+
+    const std::vector<std::wstring> masks = SplitMasks(FileType);
+    const std::wstring root = Trail(Folder);
+    std::vector<std::wstring> files;
+    AddMatchingFiles(root, masks, ReturnFullPath, files);
+    if (DigSubdirectories) {
+        std::vector<std::wstring> subfolders;
+        CollectSubfolders(root, subfolders);
+        for (const std::wstring& sub : subfolders) {
+            if (FolderPathTooLong(WithoutTrailingBackslash(sub)) || Excluded(sub, ExcludeFolders) || !FolderExists(sub)) continue;
+            AddMatchingFiles(sub, masks, ReturnFullPath, files);
+        }
+    }
+    return files;
+}

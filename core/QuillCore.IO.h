@@ -3,6 +3,7 @@
 // return end with a backslash.
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---- Paths and folders ----
 
@@ -40,3 +41,26 @@ void CreateFolderChain(const std::wstring& Path);
 // 0 = the folder already existed, 1 = it was created, -1 = creation failed.
 // An empty Path fails the assertion "ForceDirectories - Parameter is empty!".
 int ForceDirectories(const std::wstring& Path);
+
+// ---- Listing files ----
+
+// Name matches the file mask Mask: '*' stands for any run of characters, '?'
+// for one character, letters compared without regard to case; "*.*" and "*"
+// match every name.
+bool MatchesMask(std::wstring_view Name, std::wstring_view Mask);
+
+// The longest folder path ListFilesOf takes is one character shorter.
+constexpr size_t kMaxFolderPathLength = 248;
+
+// The files in Folder whose names match one of the masks in FileType
+// (separated by ';', e.g. "*.jpg;*.png"), in the order the system lists them.
+// With DigSubdirectories the files of every subfolder at any depth follow,
+// folder by folder. A subfolder is skipped when it overlaps an entry of
+// ExcludeFolders by characters (FoldersOverlap: excluding C:\Data also skips
+// C:\Database and C:\, and excluding C:\Data\Old also skips C:\Data itself);
+// empty entries exclude nothing. A subfolder whose path is too long is skipped.
+// Full paths, or bare names when not ReturnFullPath.
+// Raises EInOutError "Path is longer than 248 characters!" for a Folder path of
+// 248 characters or more, and "Folder does not exist! " CR LF Folder.
+std::vector<std::wstring> ListFilesOf(const std::wstring& Folder, const std::wstring& FileType, bool ReturnFullPath,
+                                      bool DigSubdirectories, const std::vector<std::wstring>& ExcludeFolders = {});

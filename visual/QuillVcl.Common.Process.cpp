@@ -4,6 +4,7 @@
 #include <tlhelp32.h>
 
 #include "core/QuillCore.Error.h"
+#include "core/QuillCore.h"
 
 namespace {
 
@@ -12,16 +13,6 @@ std::wstring FileNamePart(const std::wstring& path)
 {
     const size_t cut = path.find_last_of(L"\\:");
     return cut == std::wstring::npos ? path : path.substr(cut + 1);
-}
-
-wchar_t AsciiLower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c; }
-
-bool SameNameAscii(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
 }
 
 // A snapshot of the process list, closed when it goes out of scope.
@@ -67,7 +58,7 @@ bool ProcessRunning(const std::wstring& ExeFileName)
     if (!snapshot.Valid()) return false;
     PROCESSENTRY32W entry;
     for (bool more = snapshot.First(entry); more; more = snapshot.Next(entry))
-        if (SameNameAscii(entry.szExeFile, wanted)) return true;
+        if (SameTextAscii(entry.szExeFile, wanted)) return true;
     return false;
 }
 
@@ -83,7 +74,7 @@ bool KillProcess(const std::wstring& ExeName)
     // Every match is ended; one failure does not stop the walk.
     bool allEnded = true;
     do {
-        if (SameNameAscii(FileNamePart(entry.szExeFile), ExeName) && !TerminateById(entry.th32ProcessID))
+        if (SameTextAscii(FileNamePart(entry.szExeFile), ExeName) && !TerminateById(entry.th32ProcessID))
             allEnded = false;
     } while (snapshot.Next(entry));
     return allEnded;

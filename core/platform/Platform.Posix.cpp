@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,6 +163,23 @@ std::wstring ReplaceFileWith(const std::wstring& source, const std::wstring& tar
 }
 
 bool RemoveFile(const std::wstring& path) { return unlink(Narrow(path).c_str()) == 0; }
+
+std::vector<FolderEntry> ListFolder(const std::wstring& folder)
+{
+    std::vector<FolderEntry> entries;
+    DIR* dir = opendir(Narrow(folder).c_str());
+    if (!dir) return entries;
+    std::wstring base = folder;
+    if (!base.empty() && base.back() != L'\\' && base.back() != L'/') base += L'\\';
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::wstring wide = Utf8ToWide(name);
+        entries.push_back({wide, DirectoryExists(base + wide, true)});
+    }
+    closedir(dir);
+    return entries;
+}
 
 std::wstring NativePath(std::wstring_view path)
 {

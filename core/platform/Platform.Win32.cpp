@@ -172,6 +172,25 @@ std::wstring ReplaceFileWith(const std::wstring& source, const std::wstring& tar
 
 bool RemoveFile(const std::wstring& path) { return DeleteFileW(path.c_str()) != 0; }
 
+std::vector<FolderEntry> ListFolder(const std::wstring& folder)
+{
+    std::vector<FolderEntry> entries;
+    std::wstring pattern = WithTrailingBackslash(folder) + L"*";
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE) return entries;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            isFolder = DirectoryExists(WithTrailingBackslash(folder) + name, true);
+        entries.push_back({name, isFolder});
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return entries;
+}
+
 std::wstring NativePath(std::wstring_view path) { return std::wstring(path); }
 
 std::string WideToAnsiCodePage(std::wstring_view text)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -49,6 +50,15 @@ std::wstring WriteWholeFile(const std::wstring& path, std::string_view bytes, Fi
 // or the new one, never a mixture. Target need not exist.
 std::wstring ReplaceFileWith(const std::wstring& source, const std::wstring& target);
 bool RemoveFile(const std::wstring& path);
+
+// The entries directly inside a folder ("." and ".." left out), in the order
+// the system lists them; empty when the folder cannot be read. IsFolder
+// follows a link to what it points to.
+struct FolderEntry {
+    std::wstring Name;
+    bool IsFolder;
+};
+std::vector<FolderEntry> ListFolder(const std::wstring& folder);
 
 // The path in the form the OS calls take (identity on Windows; '\' -> '/' on POSIX).
 std::wstring NativePath(std::wstring_view path);

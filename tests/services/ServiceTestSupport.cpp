@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/platform/Platform.h"
 
 std::wstring TestProgramFolder()
@@ -106,4 +108,92 @@ bool TStartedProcesses::AllEndedWithin(DWORD milliseconds) const
         if (WaitForSingleObject(process, left) != WAIT_OBJECT_0) return false;
     }
     return true;
+}
+
+std::wstring UnixToWindowsPath(const std::wstring& unixPath)
+{
+    std::wstring path = L"Z:" + unixPath;
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    return path;
+}
+
+TWindowWatcher::TWindowWatcher(int answer) : FAnswer(answer)
+{
+    InitializeCriticalSection(&FLock);
+    FThread = CreateThread(nullptr, 0, &TWindowWatcher::Run, this, 0, nullptr);
+}
+
+TWindowWatcher::~TWindowWatcher()
+{
+    InterlockedExchange(&FStop, 1);
+    WaitForSingleObject(FThread, INFINITE);
+    CloseHandle(FThread);
+    DeleteCriticalSection(&FLock);
+}
+
+std::vector<TWindowWatcher::TSeen> TWindowWatcher::Seen()
+{
+    EnterCriticalSection(&FLock);
+    std::vector<TSeen> copy = FSeen;
+    LeaveCriticalSection(&FLock);
+    return copy;
+}
+
+DWORD WINAPI TWindowWatcher::Run(void* self)
+{
+    auto* watcher = static_cast<TWindowWatcher*>(self);
+    while (!InterlockedCompareExchange(&watcher->FStop, 0, 0)) {
+        watcher->Poll();
+        Sleep(20);
+    }
+    return 0;
+}
+
+namespace {
+
+std::wstring WindowText(HWND window)
+{
+    wchar_t text[2048] = {};
+    // Not GetWindowText: the window belongs to a thread that may be busy.
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, &length);
+    return text;
+}
+
+} // namespace
+
+void TWindowWatcher::Poll()
+{
+    std::vector<HWND> windows;
+    EnumWindows(
+        [](HWND window, LPARAM list) -> BOOL {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == GetCurrentProcessId() && IsWindowVisible(window))
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    for (HWND window : windows) {
+        if (std::find(FKnown.begin(), FKnown.end(), window) != FKnown.end()) continue;
+        FKnown.push_back(window);
+        TSeen seen;
+        seen.Title = WindowText(window);
+        wchar_t className[256] = {};
+        GetClassNameW(window, className, 256);
+        seen.ClassName = className;
+        EnumChildWindows(
+            window,
+            [](HWND child, LPARAM texts) -> BOOL {
+                const std::wstring text = WindowText(child);
+                if (!text.empty()) reinterpret_cast<std::vector<std::wstring>*>(texts)->push_back(text);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&seen.Texts));
+        EnterCriticalSection(&FLock);
+        FSeen.push_back(seen);
+        LeaveCriticalSection(&FLock);
+        if (seen.ClassName == L"#32770") PostMessageW(window, WM_COMMAND, FAnswer, 0);
+    }
 }

@@ -21,6 +21,39 @@ std::wstring CopyHelperAs(const std::wstring& folder, const std::wstring& exeNam
 void WriteTextFile(const std::wstring& path, const std::string& bytes);
 std::string ReadTextFile(const std::wstring& path);
 
+// A Windows path for a path of the Unix side (Wine's drive Z: is the root).
+std::wstring UnixToWindowsPath(const std::wstring& unixPath);
+
+// Watches, on a thread of its own, for windows that this process shows while
+// the watcher lives: records each visible top-level window (its title and the
+// texts of its child controls) and answers a dialog with Answer (IDOK,
+// IDCANCEL) once it has been seen.
+class TWindowWatcher {
+public:
+    explicit TWindowWatcher(int answer = IDOK);
+    ~TWindowWatcher();
+    TWindowWatcher(const TWindowWatcher&) = delete;
+    TWindowWatcher& operator=(const TWindowWatcher&) = delete;
+
+    struct TSeen {
+        std::wstring Title;
+        std::wstring ClassName;
+        std::vector<std::wstring> Texts; // of the child controls
+    };
+    // What was seen so far (call after the watched action has returned).
+    std::vector<TSeen> Seen();
+
+private:
+    static DWORD WINAPI Run(void* self);
+    void Poll();
+    int FAnswer;
+    HANDLE FThread = nullptr;
+    volatile LONG FStop = 0;
+    CRITICAL_SECTION FLock;
+    std::vector<HWND> FKnown;
+    std::vector<TSeen> FSeen;
+};
+
 // Processes started by a test; those still running are terminated when the
 // object goes out of scope.
 class TStartedProcesses {

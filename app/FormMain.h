@@ -1,0 +1,130 @@
+#pragma once
+// The cleanup window: the list of cleanup steps, the log pane, the status bar
+// and the buttons, and the routines it is built from.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "toolkit/Toolkit.h"
+#include "app/InterimFrame.h"
+#include "visual/QuillVcl.Common.Registry.h"
+
+class TWinInetObj;
+
+// Where the installer comes from and whom it must be signed by: the section
+// "Installer" of the application's INI file.
+struct RInstallerSettings {
+    std::wstring Server;     // base address; the installer's fixed path is appended
+    std::wstring Publisher;  // the signer the installer must carry
+    int64_t MaxDownloadSize; // bytes; a larger answer ends the download
+};
+
+class TMainForm : public TInterimForm {
+public:
+    explicit TMainForm(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TMainForm"; }
+
+    // Controls, in the order of the window's design (which is also the order in
+    // which their state is saved).
+    TGroupBox* grpCleanup;
+    TCheckBox* chkKillProc;
+    TCheckBox* chkRegHKCU;
+    TCheckBox* chkRegHKLM;
+    TCheckBox* chkBattleNet;
+    TCheckBox* chkBNetComp;
+    TCheckBox* chkBlizzard;
+    TCheckBox* chkAllUsers;
+    TCheckBox* chkLocalApp;
+    TCheckBox* chkRoamingApp;
+    TCheckBox* chkDocuments;
+    TCheckBox* chkProgFiles;
+    TCheckBox* chkResetWMI;
+    TCheckBox* chkDownload;
+    TCheckBox* chkRunInstaller;
+    TButton* btnCheckAll;
+    TButton* btnKill;
+    TPanel* Panel1;
+    TLabel* lblSC2;
+    TEdit* edtSC2Path;
+    TButton* btnHelpLocate;
+    TButton* btnClean;
+    TImage* Image1;
+    TMemo* mmo;
+    TProgressBar* pbCountdown;
+    TStatusBar* StatBar;
+    TTimer* tmrCountdown;
+
+    // Appends Line (which may hold line breaks, or be empty) to the log pane
+    // and scrolls to its end.
+    void Log(const std::wstring& Line);
+    // Shows Text in the status bar at once, even while the interface thread stays busy.
+    void SetStatus(const std::wstring& Text);
+    // Leaves (Enabled) or enters the busy state of a run.
+    void SetControlsEnabled(bool Enabled);
+
+    void btnCheckAllClick(TObject* Sender);
+    void btnKillClick(TObject* Sender);
+    void btnHelpLocateClick(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+
+    // Terminates the five Blizzard processes, one log line per name.
+    void KillBlizzardProcesses();
+
+    // The cleanup run (FormMain.Cleanup.cpp).
+    void btnCleanClick(TObject* Sender);
+    void DeleteRegistryHKCU();
+    void DeleteRegistryHKLM();
+    bool DeleteRegistryTree(HKEY Root, const std::wstring& Key);
+    void DeleteFolder(const std::wstring& Path, const std::wstring& Label);
+    void ResetWMI();
+    void DownloadDone(TWinInetObj* Sender);
+    void RunInstaller();
+    void StartCountdown();
+    void StopCountdown();
+    void tmrCountdownTimer(TObject* Sender);
+
+    // The fourteen step check boxes, in their order on screen.
+    std::vector<TCheckBox*> StepCheckBoxes() const;
+    bool Running() const { return FRunning; }
+
+protected:
+    void FormPostInitialize() override;
+    void FormPreRelease() override;
+    bool CloseQuery() override;
+
+    TWinInetObj* FDownloader = nullptr; // the run's download worker, owned; nil when none
+    std::wstring FInstallerPath;        // %TEMP%\Battle.net-Setup.exe once a run set it
+    bool FRunning = false;              // a run is in progress
+    int32_t FCountdownSecs = 0;         // seconds left of the installer countdown
+
+private:
+    // Runs one step of the run: an exception becomes the line "  ERROR: " and
+    // its message; the step's empty line follows in both cases.
+    void RunStep(const std::function<void()>& Step);
+    // The installer phase with "Download" ticked: true when the run ends now
+    // (a recent copy reused), false when a download has started.
+    bool ReuseOrDownloadInstaller();
+    bool InstallerIsRecent(const RInstallerSettings& Settings) const;
+    void FinishRun();
+    TCheckBox* AddStep(const std::wstring& Name, const std::wstring& Caption, const std::wstring& Hint, bool Ticked);
+    void LogRefusedClose();
+};
+
+extern TMainForm* MainForm;
+
+// The five processes of the kill step, in the order they are handled.
+const std::vector<std::wstring>& BlizzardProcessNames();
+
+// The StarCraft II installation folder with a trailing backslash, or empty when
+// none is found: from the game's registered icon path, else one of the two
+// standard installation folders.
+std::wstring DetectSC2Path();
+
+// The re-link help that "Info" appends to the log, one entry per line.
+const std::vector<std::wstring>& HelpLocateLines();
+
+RInstallerSettings LoadInstallerSettings(const std::wstring& IniFileName);
+// Writes the settings that the file does not hold yet with their defaults, so
+// that the user finds them there.
+void WriteMissingInstallerSettings(const std::wstring& IniFileName);

@@ -1,0 +1,16 @@
+// Unsnarler.exe: the program entry.
+#include <windows.h>
+
+#include "app/FormMain.h"
+#include "app/InterimFrame.h"
+#include "toolkit/Toolkit.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    Application->Initialize();
+    InterimApp = new TInterimApp(L"Unsnarler");
+    InterimApp->CreateMainForm(MainForm, false, true, asInterimFull);
+    TStyleManager::TrySetStyle(L"Amakrits");
+    InterimApp->Run();
+    return 0;
+}

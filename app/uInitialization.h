@@ -1,0 +1,11 @@
+#pragma once
+// Start-up settings of the program and its administrator check.
+
+// The home page of the product, stored in the application identity.
+extern const wchar_t* const UnsnarlerHomePage;
+
+// Sets the company name and product home page of the application identity and
+// makes sure the program runs with administrator rights: when it has none it
+// starts an elevated instance of itself and asks this one to end; when that is
+// declined or fails it warns the user and carries on.
+void InitializeApp();

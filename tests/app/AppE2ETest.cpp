@@ -1,0 +1,212 @@
+// End-to-end: starts the real Unsnarler.exe and drives its window from outside
+// through window messages, as a user would.
+//
+// Each test runs its own copy of the program in a fresh folder with
+// "portable.marker" beside it, so the INI file lives in that folder and every
+// test starts from a first run.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "tests/support/UnsnarlerApp.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The steps in their order on screen: caption and whether ticked at design.
+const std::vector<std::pair<std::wstring, int>> kSteps = {
+    {L"Kill Blizzard processes (Battle.net.exe, Agent.exe, BlizzardError.exe)", 1},
+    {L"Delete registry: HKCU\\Software\\Blizzard Entertainment", 1},
+    {L"Delete registry: HKLM\\SOFTWARE\\WOW6432Node\\Blizzard Entertainment", 1},
+    {L"Delete C:\\ProgramData\\Battle.net", 1},
+    {L"Delete C:\\ProgramData\\Battle.net_components", 1},
+    {L"Delete C:\\ProgramData\\Blizzard Entertainment", 1},
+    {L"Delete C:\\Users\\All Users\\Battle.net", 1},
+    {L"Delete %LOCALAPPDATA%\\Blizzard Entertainment", 1},
+    {L"Delete %APPDATA%\\Battle.net", 1},
+    {L"Delete Documents\\StarCraft II (contains replays and saves!)", 0},
+    {L"Delete C:\\Program Files (x86)\\Battle.net", 1},
+    {L"Reset WMI Repository (use only if installer is corrupted)", 0},
+    {L"Download Battle.net installer", 1},
+    {L"Run downloaded installer", 1},
+};
+
+const std::vector<std::wstring> kHelp = {
+    L"",
+    L"=== How to make Battle.net find your existing games ===",
+    L"",
+    L"After a clean reinstall, Battle.net forgets where your games are.",
+    L"It does NOT use the Windows registry \u2014 it stores game locations in its",
+    L"own product.db file (which was deleted during cleanup).",
+    L"",
+    L"To re-link your games:",
+    L"  1. Open Battle.net",
+    L"  2. Click the Blizzard logo (top-left corner)",
+    L"  3. Go to Settings > Downloads",
+    L"  4. Click \"Scan for Games\"",
+    L"  5. Battle.net will find your installed games automatically",
+    L"",
+    L"If Scan for Games does not find a game:",
+    L"  - In Settings > Downloads > Game Settings, manually set the install folder",
+    L"  - Or navigate to the game folder in Explorer and run the .exe directly",
+    L"    (Battle.net will detect it when the game tries to connect)",
+    L"",
+};
+
+const std::vector<std::wstring> kBlizzardProcesses = {L"Battle.net.exe", L"Agent.exe", L"BlizzardError.exe",
+                                                      L"Battle.net-Setup.exe", L"Blizzard Update Agent.exe"};
+
+class UnsnarlerE2E : public ::testing::Test {
+protected:
+    void SetUp() override { FFolder = ui::MakeTempFolder(L"unsnarler-e2e"); }
+    void TearDown() override { ui::RemoveTree(FFolder); }
+    std::wstring FFolder;
+};
+
+std::vector<std::wstring> Repeat(const std::vector<std::wstring>& lines, int times)
+{
+    std::vector<std::wstring> out;
+    for (int i = 0; i < times; ++i) out.insert(out.end(), lines.begin(), lines.end());
+    return out;
+}
+
+} // namespace
+
+TEST_F(UnsnarlerE2E, FirstStartShowsEveryStepAndControlAsDesigned)
+{
+    UnsnarlerApp app(FFolder, true);
+    ui::Hwnd window = app.Window();
+    ASSERT_NE(nullptr, window) << "no window captioned \"Unsnarler  v1.0.0\"";
+    const ui::Rect client = ui::ClientSize(window);
+    EXPECT_EQ(838, client.Width());
+    EXPECT_EQ(668, client.Height());
+
+    auto boxes = app.CheckBoxes();
+    ASSERT_EQ(kSteps.size(), boxes.size());
+    for (size_t i = 0; i < kSteps.size(); ++i) {
+        EXPECT_EQ(kSteps[i].first, boxes[i].text) << "step " << i;
+        EXPECT_EQ(kSteps[i].second, boxes[i].check) << "step " << i;
+        EXPECT_TRUE(boxes[i].enabled && boxes[i].visible) << "step " << i;
+    }
+
+    const ui::Control group = app.Find(L" Cleanup Steps ", L"Button");
+    ASSERT_NE(nullptr, group.hwnd);
+    EXPECT_EQ(475, group.bounds.Width());
+    for (auto& box : boxes) EXPECT_TRUE(group.bounds.Contains(box.bounds)) << std::string(box.text.begin(), box.text.end());
+
+    // "Kill now" in the group box's top-right corner, "Check All" at the right of the last row.
+    const ui::Control kill = app.Find(L"Kill now", L"Button");
+    const ui::Control checkAll = app.Find(L"Check All", L"Button");
+    ASSERT_NE(nullptr, kill.hwnd);
+    ASSERT_NE(nullptr, checkAll.hwnd);
+    EXPECT_TRUE(group.bounds.Contains(kill.bounds));
+    EXPECT_LT(kill.bounds.top, boxes[1].bounds.top);
+    EXPECT_GT(kill.bounds.left, group.bounds.left + group.bounds.Width() / 2);
+    EXPECT_GT(checkAll.bounds.left, boxes.back().bounds.left + 150);
+    EXPECT_LT(checkAll.bounds.top, boxes.back().bounds.bottom);
+    EXPECT_GT(checkAll.bounds.bottom, boxes[boxes.size() - 2].bounds.top);
+
+    // The game folder row and the big button under it, inside the group box.
+    const ui::Control label = app.Find(L"SC2 path:");
+    const ui::Control info = app.Find(L"Info", L"Button");
+    const ui::Control edit = app.PathEdit();
+    const ui::Control clean = app.Find(L"CLEAN && REINSTALL", L"Button");
+    ASSERT_NE(nullptr, label.hwnd);
+    ASSERT_NE(nullptr, info.hwnd);
+    ASSERT_NE(nullptr, edit.hwnd);
+    ASSERT_NE(nullptr, clean.hwnd);
+    EXPECT_LT(label.bounds.right, edit.bounds.left + 1);
+    EXPECT_LT(edit.bounds.right, info.bounds.left + 1);
+    EXPECT_GT(edit.bounds.top, boxes.back().bounds.top);
+    EXPECT_EQ(42, clean.bounds.Height());
+    EXPECT_GE(clean.bounds.top, edit.bounds.bottom);
+    EXPECT_TRUE(group.bounds.Contains(clean.bounds));
+
+    // Memo across the full width, 115 high, read-only and empty; progress bar hidden.
+    const ui::Control memo = app.Memo();
+    ASSERT_NE(nullptr, memo.hwnd);
+    EXPECT_EQ(115, memo.bounds.Height());
+    EXPECT_GE(memo.bounds.top, group.bounds.bottom);
+    EXPECT_TRUE(GetWindowLongW(memo.hwnd, GWL_STYLE) & ES_READONLY);
+    EXPECT_TRUE(GetWindowLongW(memo.hwnd, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_EQ(L"", memo.text);
+    auto progress = ui::ChildrenOfClass(window, L"msctls_progress32");
+    ASSERT_EQ(1u, progress.size());
+    EXPECT_FALSE(progress.front().visible);
+
+    EXPECT_EQ(L"Ready", app.Status());
+
+    // "Check All" ticks all fourteen, the two unticked by default included, and logs nothing.
+    ASSERT_TRUE(app.Click(L"Check All"));
+    for (auto& box : app.CheckBoxes()) EXPECT_EQ(1, box.check) << std::string(box.text.begin(), box.text.end());
+    EXPECT_EQ(L"", ui::Text(app.Memo().hwnd));
+}
+
+TEST_F(UnsnarlerE2E, KillNowReportsEachProcessAndEndsARunningOne)
+{
+    for (auto& name : kBlizzardProcesses)
+        ASSERT_FALSE(ui::ProcessWithNameRuns(name)) << "a process named like a Blizzard one runs already";
+
+    UnsnarlerApp app(FFolder, true);
+    ASSERT_NE(nullptr, app.Window());
+    ASSERT_TRUE(app.Click(L"Kill now"));
+    std::vector<std::wstring> expected = {L"Killing Blizzard processes..."};
+    for (auto& name : kBlizzardProcesses) expected.push_back(L"  Not running: " + name);
+    EXPECT_EQ(expected, app.LogLines());
+
+    // A stand-in process under the name "Agent.exe".
+    const std::wstring agent = FFolder + L"Agent.exe";
+    ASSERT_TRUE(ui::CopyFileTo(UnsnarlerApp::IdleProgram(), agent));
+    ui::Process agentProcess = ui::Process::Start(agent);
+    ASSERT_TRUE(ui::WaitUntil([] { return ui::ProcessWithNameRuns(L"Agent.exe"); }, 10s));
+
+    ASSERT_TRUE(app.Click(L"Kill now"));
+    for (auto& name : kBlizzardProcesses)
+        expected.push_back(name == L"Agent.exe" ? L"  Killed: Agent.exe" : L"  Not running: " + name);
+    expected.insert(expected.begin() + 6, L"Killing Blizzard processes...");
+    EXPECT_EQ(expected, app.LogLines());
+    EXPECT_TRUE(agentProcess.WaitForExit(10s));
+    EXPECT_FALSE(ui::ProcessWithNameRuns(L"Agent.exe"));
+    EXPECT_EQ(L"Ready", app.Status()); // the busy state is untouched
+}
+
+TEST_F(UnsnarlerE2E, InfoTwiceAppendsTheHelpTwice)
+{
+    UnsnarlerApp app(FFolder, true);
+    ASSERT_NE(nullptr, app.Window());
+    ASSERT_TRUE(app.Click(L"Info"));
+    EXPECT_EQ(kHelp, app.LogLines());
+    ASSERT_TRUE(app.Click(L"Info"));
+    EXPECT_EQ(Repeat(kHelp, 2), app.LogLines());
+}
+
+TEST_F(UnsnarlerE2E, DeclinedElevationWarnsAndTheWindowStaysUsable)
+{
+    UnsnarlerApp app(FFolder, true, {{L"UNSNARLER_TEST_ELEVATION", L"declined"}});
+    ASSERT_NE(nullptr, app.Window());
+    ui::Hwnd box = ui::WaitForTopWindow({L"Warning", L"#32770", app.Process().Id()}, 30s);
+    ASSERT_NE(nullptr, box) << "no warning box";
+    EXPECT_EQ(L"This application needs administrator rights to delete registry keys and system folders.\r\n"
+              L"Some operations may fail without elevation.",
+              ui::MessageBoxText(box));
+    ASSERT_TRUE(ui::AnswerMessageBox(box, L"OK"));
+    ASSERT_TRUE(ui::WaitUntil([&] { return !ui::WindowExists(box); }, 10s));
+
+    // Still there, and it works.
+    EXPECT_TRUE(app.Process().Running());
+    ASSERT_TRUE(app.Click(L"Check All"));
+    for (auto& b : app.CheckBoxes()) EXPECT_EQ(1, b.check);
+    ASSERT_TRUE(app.Click(L"Info"));
+    EXPECT_EQ(kHelp, app.LogLines());
+    ASSERT_TRUE(app.CloseAndWait());
+}
+
+TEST_F(UnsnarlerE2E, AsAdministratorNoWarningAppears)
+{
+    UnsnarlerApp app(FFolder, true);
+    ASSERT_NE(nullptr, app.Window());
+    // Give the post-initialization its time, then look for a box.
+    EXPECT_EQ(nullptr, ui::WaitForTopWindow({L"Warning", L"", app.Process().Id()}, 3s));
+    EXPECT_TRUE(app.Process().Running());
+}

@@ -1,0 +1,193 @@
+#include "visual/QuillVcl.Visual.AppServices.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "core/QuillCore.Encoding.h"
+#include "core/QuillCore.Error.h"
+#include "core/QuillCore.IO.h"
+#include "core/platform/Platform.h"
+#include "toolkit/Forms.h"
+#include "visual/QuillVcl.Common.Registry.h"
+
+std::wstring VendorKeyPrefix = L"Software\\PrismWorks\\";
+
+unsigned RegisterCopyDataID() { return RegisterWindowMessageW(kCopyDataMessageName); }
+
+std::wstring CheckSingleInstanceClassName(const std::wstring& ClassName)
+{
+    if (ClassName.size() > kMaxWindowClassName)
+        throw EQuillError(L"SetSingleInstanceName: the window class name is longer than " +
+                          std::to_wstring(kMaxWindowClassName) + L" characters: " + ClassName);
+    return ClassName;
+}
+
+bool InstanceRunning(const std::wstring& ClassName) { return FindWindowW(ClassName.c_str(), nullptr) != nullptr; }
+
+bool ResurrectInstance(const std::wstring& ClassName, unsigned CopyDataID, const std::wstring& CommandLine)
+{
+    HWND other = FindWindowW(ClassName.c_str(), nullptr);
+    if (!other) return false;
+    COPYDATASTRUCT record = {};
+    record.dwData = CopyDataID;
+    record.cbData = static_cast<DWORD>(CommandLine.size() * sizeof(wchar_t));
+    record.lpData = const_cast<wchar_t*>(CommandLine.data());
+    SendMessageW(other, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+    return true;
+}
+
+TCopyData DecodeCopyData(unsigned CopyDataID, intptr_t LParam)
+{
+    TCopyData data;
+    const auto* record = reinterpret_cast<const COPYDATASTRUCT*>(LParam);
+    if (!record || record->dwData != CopyDataID) return data;
+    if (record->cbData == 0 || !record->lpData) {
+        data.Kind = TCopyDataKind::Empty;
+        return data;
+    }
+    data.Kind = TCopyDataKind::CommandLine;
+    data.FirstInstance.assign(static_cast<const wchar_t*>(record->lpData), record->cbData / sizeof(wchar_t));
+    return data;
+}
+
+void RestoreMainForm()
+{
+    TForm* main = Application->MainForm();
+    Assert(main != nullptr, L"MainForm not created! Call CreateMainForm first.");
+    main->Show();
+    if (main->WindowState() == wsMinimized) main->SetWindowState(wsNormal);
+    Application->Restore();
+    SetForegroundWindow(static_cast<HWND>(main->Handle()));
+    Application->BringToFront();
+}
+
+bool RunFileAtStartUp(const std::wstring& FilePath, bool Active)
+{
+    try {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey + 1, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+                            nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return false;
+        const std::wstring name = ExtractOnlyName(FilePath);
+        if (Active) {
+            const std::wstring quoted = L"\"" + FilePath + L"\"";
+            RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(quoted.c_str()),
+                           static_cast<DWORD>((quoted.size() + 1) * sizeof(wchar_t)));
+        }
+        else
+            RegDeleteValueW(key, name.c_str());
+        RegCloseKey(key);
+        return true;
+    }
+    catch (...) {
+        return false;
+    }
+}
+
+bool RunSelfAtStartUp(bool Active) { return RunFileAtStartUp(platform::ExecutablePath(), Active); }
+
+void Restart()
+{
+    ShellExecuteW(nullptr, L"open", platform::ExecutablePath().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    Application->Terminate();
+}
+
+std::string SelfDeleteScript(const std::wstring& ExePath, const std::wstring& ScriptPath)
+{
+    const wchar_t* format = L":delete_exe\r\n"
+                            L"del \"%s\"\r\n"
+                            L"if exist \"%s\" goto delete_exe\r\n"
+                            L"del \"%s\"\r\n";
+    std::wstring text = format;
+    for (const std::wstring* value : {&ExePath, &ExePath, &ScriptPath}) text.replace(text.find(L"%s"), 2, *value);
+    return WideToAnsi(text);
+}
+
+std::wstring SelfDeleteScriptPath(const std::wstring& ExeShortName)
+{
+    const std::wstring temp = platform::TempFolder();
+    wchar_t longForm[32768] = {};
+    const DWORD n = GetLongPathNameW(temp.c_str(), longForm, 32768);
+    const std::wstring folder = (n > 0 && n < 32768) ? Trail(longForm) : temp;
+    return folder + ExeShortName + L".BAT";
+}
+
+bool StartSelfDeleteScript(const std::wstring& ExePath, const std::wstring& ExeShortName)
+{
+    const std::wstring scriptPath = SelfDeleteScriptPath(ExeShortName);
+    const std::string script = SelfDeleteScript(ExePath, scriptPath);
+    HANDLE file = CreateFileW(scriptPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool complete = WriteFile(file, script.data(), static_cast<DWORD>(script.size()), &written, nullptr) &&
+                          written == script.size();
+    CloseHandle(file);
+    if (!complete) return false;
+
+    std::wstring commandLine = L"\"" + scriptPath + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, IDLE_PRIORITY_CLASS, nullptr, nullptr,
+                        &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+void SelfDelete()
+{
+    const std::wstring exe = platform::ExecutablePath();
+    StartSelfDeleteScript(exe, ExtractOnlyName(exe)); // a failure is not reported; the program ends all the same
+    Application->Terminate();
+}
+
+void SetMaxPriority() { SetPriorityClass(GetCurrentProcess(), REALTIME_PRIORITY_CLASS); }
+
+namespace {
+
+const wchar_t* const kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+void WriteIgnoringFailure(const std::wstring& key, const std::wstring& name, const std::wstring& value)
+{
+    try {
+        RegistryWriteString(HKEY_CURRENT_USER, key, name, value, true);
+    }
+    catch (const EQuillError&) {
+        // A refused write is skipped; the start-up goes on.
+    }
+}
+
+} // namespace
+
+void WriteAppDataFolder(const std::wstring& AppName, const std::wstring& Folder)
+{
+    WriteIgnoringFailure(VendorKeyPrefix + AppName, L"App data path", Folder);
+}
+
+void WriteInstallationFolder(const std::wstring& AppName, const std::wstring& Folder)
+{
+    WriteIgnoringFailure(VendorKeyPrefix + AppName, L"Install path", Folder);
+}
+
+std::wstring ReadAppDataFolder(const std::wstring& UninstalledApp)
+{
+    return RegistryReadString(HKEY_CURRENT_USER, VendorKeyPrefix + UninstalledApp, L"App data path", L"");
+}
+
+std::wstring ReadInstallationFolder(const std::wstring& UninstalledApp)
+{
+    return RegistryReadString(HKEY_CURRENT_USER, VendorKeyPrefix + UninstalledApp, L"Install path", L"");
+}
+
+void RegisterUninstaller(const std::wstring& AppName, const std::wstring& AppFolder, const std::wstring& AppDataFolder)
+{
+    const std::wstring key = kUninstallKey + AppName;
+    WriteIgnoringFailure(key, L"DisplayName", AppName);
+    WriteIgnoringFailure(key, L"UninstallString", AppFolder + L"Uninstall.exe");
+    WriteAppDataFolder(AppName, AppDataFolder);
+    WriteInstallationFolder(AppName, AppFolder);
+}

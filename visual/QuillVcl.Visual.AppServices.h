@@ -1,0 +1,80 @@
+#pragma once
+// The services that the application object offers a program: one running
+// instance with the hand-over of a second instance's command line, start with
+// Windows, restart, self-deletion, priority, restoring the main window, the
+// program's folders in the registry, file prompts. They take what they need
+// of the application's identity as arguments; the application object passes
+// its own.
+#include <string>
+
+// The registered window message name whose identifier tags the data record
+// that one instance sends another.
+constexpr const wchar_t* kCopyDataMessageName = L"QuillStackCopyDataID";
+unsigned RegisterCopyDataID();
+
+// Window class names hold at most this many characters.
+constexpr size_t kMaxWindowClassName = 63;
+// ClassName when it fits a window class name; a longer one raises EQuillError.
+std::wstring CheckSingleInstanceClassName(const std::wstring& ClassName);
+
+// A top-level window of this class exists (any title).
+bool InstanceRunning(const std::wstring& ClassName);
+
+// Sends the command line (UTF-16, no terminating zero) to that window as a
+// WM_COPYDATA record tagged CopyDataID and returns when the other instance has
+// handled it. False when no such window exists.
+bool ResurrectInstance(const std::wstring& ClassName, unsigned CopyDataID, const std::wstring& CommandLine);
+
+// The receiving side, for the WM_COPYDATA handler (LParam as received).
+enum class TCopyDataKind { Foreign, Empty, CommandLine };
+struct TCopyData {
+    TCopyDataKind Kind = TCopyDataKind::Foreign;
+    std::wstring FirstInstance; // the command line that came
+};
+TCopyData DecodeCopyData(unsigned CopyDataID, intptr_t LParam);
+// The message result that tells the sender its command line arrived.
+constexpr intptr_t kCopyDataReceived = 2006;
+
+// Shows the main form, restores it from minimised and brings it and the
+// application to the front. Without a main form: the assertion
+// "MainForm not created! Call CreateMainForm first.".
+void RestoreMainForm();
+
+// The key below HKEY_CURRENT_USER whose values start programs at log-on.
+constexpr const wchar_t* kRunKey = L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// Registers (Active) or unregisters FilePath to run at log-on: the value named
+// after the file without its extension holds the path in double quotes. False
+// on any failure, never an exception.
+bool RunFileAtStartUp(const std::wstring& FilePath, bool Active);
+bool RunSelfAtStartUp(bool Active);
+
+// Opens the executable again through the shell and ends this instance.
+void Restart();
+
+// The script that deletes ExePath (retrying while it is still running) and
+// then itself, as ANSI bytes with CR LF line ends.
+std::string SelfDeleteScript(const std::wstring& ExePath, const std::wstring& ScriptPath);
+// The script's place: the long temporary folder, ExeShortName + ".BAT".
+std::wstring SelfDeleteScriptPath(const std::wstring& ExeShortName);
+// Writes the script for ExePath and starts it hidden at idle priority; true
+// when it started. SelfDelete does this for the running executable and ends
+// the application.
+bool StartSelfDeleteScript(const std::wstring& ExePath, const std::wstring& ExeShortName);
+void SelfDelete();
+
+// The own process at real-time priority.
+void SetMaxPriority();
+
+// The vendor key below HKEY_CURRENT_USER that holds the folder entries.
+extern std::wstring VendorKeyPrefix; // "Software\PrismWorks\"
+
+void WriteAppDataFolder(const std::wstring& AppName, const std::wstring& Folder);
+void WriteInstallationFolder(const std::wstring& AppName, const std::wstring& Folder);
+std::wstring ReadAppDataFolder(const std::wstring& UninstalledApp);
+std::wstring ReadInstallationFolder(const std::wstring& UninstalledApp);
+
+// The first run's registry entries: the uninstall entry (display name and
+// AppFolder + "Uninstall.exe") and the two folder entries. Failed writes are
+// skipped.
+void RegisterUninstaller(const std::wstring& AppName, const std::wstring& AppFolder, const std::wstring& AppDataFolder);
