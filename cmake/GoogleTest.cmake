@@ -28,7 +28,7 @@ function(quill_add_test name)
   if(T_ENVIRONMENT)
     list(APPEND props ENVIRONMENT "${T_ENVIRONMENT}")
   endif()
-  # Further CTest properties for every test case (fixtures).
+  # Further CTest properties for every test case (fixtures, for example).
   list(APPEND props ${T_PROPERTIES})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ${props})

@@ -46,7 +46,13 @@ std::wstring WinHttpErrorText(DWORD code)
         {ERROR_WINHTTP_CANNOT_CONNECT, L"A connection with the server could not be established"},
         {ERROR_WINHTTP_CONNECTION_ERROR, L"The connection with the server was reset or terminated"},
         {ERROR_WINHTTP_TIMEOUT, L"The operation timed out"},
-        {ERROR_WINHTTP_SECURE_FAILURE, L"A security error occurred"},
+        {ERROR_WINHTTP_SECURE_FAILURE, L"The server's certificate is not trusted"},
+        {ERROR_WINHTTP_SECURE_CHANNEL_ERROR, L"A secure connection with the server could not be established"},
+        {ERROR_WINHTTP_SECURE_INVALID_CA, L"The server's certificate was issued by an untrusted authority"},
+        {ERROR_WINHTTP_SECURE_CERT_CN_INVALID, L"The server's certificate names another host"},
+        {ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, L"The server's certificate has expired or is not yet valid"},
+        {ERROR_WINHTTP_SECURE_INVALID_CERT, L"The server's certificate is invalid"},
+        {ERROR_WINHTTP_SECURE_CERT_REVOKED, L"The server's certificate has been revoked"},
         {ERROR_WINHTTP_REDIRECT_FAILED, L"The redirection failed"},
         {ERROR_WINHTTP_INVALID_URL, L"The URL is invalid"},
         {ERROR_WINHTTP_UNRECOGNIZED_SCHEME, L"The URL does not use a recognized protocol"},
@@ -168,8 +174,12 @@ DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptio
         SetDwordOption(session, WINHTTP_OPTION_REDIRECT_POLICY, WINHTTP_OPTION_REDIRECT_POLICY_NEVER);
     Check(WinHttpSetTimeouts(session, options.ConnectionTimeout, options.ConnectionTimeout, options.ResponseTimeout,
                              options.ResponseTimeout));
-    SetDwordOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS,
-                   WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3);
+    DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+    if (!WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols))) {
+        // Windows versions whose WinHTTP predates TLS 1.3 refuse its flag.
+        if (GetLastError() != ERROR_INVALID_PARAMETER) RaiseLastError();
+        SetDwordOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2);
+    }
 
     THttpHandle connection(WinHttpConnect(session, host.c_str(), parts.nPort, 0));
     THttpHandle request(WinHttpOpenRequest(connection, L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,

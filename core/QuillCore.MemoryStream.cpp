@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
 
@@ -40,7 +41,9 @@ void TMemoryStream::Clear() noexcept
 
 void TMemoryStream::SaveToFile(const std::wstring& fileName) const
 {
-    std::ofstream file(std::filesystem::path(platform::NativePath(fileName)),
+    // Through UTF-8, which converts to the OS's path form losslessly on both sides.
+    const std::string utf8 = WideToUtf8(platform::NativePath(fileName));
+    std::ofstream file(std::filesystem::path(std::u8string(utf8.begin(), utf8.end())),
                        std::ios::binary | std::ios::trunc);
     if (!file) throw EInOutError(L"Cannot create file \"" + fileName + L"\"");
     file.write(FBytes.data(), static_cast<std::streamsize>(FBytes.size()));

@@ -105,6 +105,17 @@ TForm::~TForm()
     DestroyHandle();
 }
 
+void TForm::SetName(const std::wstring& Value)
+{
+    std::wstring name = Value;
+    for (int n = 1; !name.empty() && Owner(); ++n) {
+        TComponent* other = Owner()->FindComponent(name);
+        if (!other || other == this) break;
+        name = Value + L"_" + std::to_wstring(n);
+    }
+    TWinControl::SetName(name);
+}
+
 void TForm::AfterConstruction()
 {
     for (TComponent* c : std::vector<TComponent*>(ComponentList())) c->Loaded();

@@ -35,9 +35,10 @@ import ssl
 import sys
 import threading
 import time
+import warnings
 
 LOOPBACK = "127.0.0.1"
-ENDLESS_LIMIT_SECONDS = 120  # an endless body still ends, should a client never leave
+ENDLESS_LIMIT_SECONDS = 600  # an endless body still ends, should a client never leave
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -150,8 +151,10 @@ def tls_context(cert, key, old_only):
     if old_only:
         # OpenSSL 3 refuses TLS 1.0 and 1.1 below security level 0.
         context.set_ciphers("DEFAULT:@SECLEVEL=0")
-        context.minimum_version = ssl.TLSVersion.TLSv1
-        context.maximum_version = ssl.TLSVersion.TLSv1_1
+        with warnings.catch_warnings():  # deprecated protocols are the point here
+            warnings.simplefilter("ignore", DeprecationWarning)
+            context.minimum_version = ssl.TLSVersion.TLSv1
+            context.maximum_version = ssl.TLSVersion.TLSv1_1
     else:
         context.minimum_version = ssl.TLSVersion.TLSv1_2
     return context

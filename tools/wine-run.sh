@@ -45,9 +45,12 @@ server_running() {
   done
   return 1
 }
+exec 8>"$WINEPREFIX.server.lock" # tests that start together wait for one warm-up
+flock 8
 if ! server_running; then
   # Keep the server up for 30 s after the last client; the test command ends it.
-  wineserver -p30 </dev/null >/dev/null 2>&1 || true
-  wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+  wineserver -p30 </dev/null >/dev/null 2>&1 8>&- || true
+  wine cmd.exe /c exit </dev/null >/dev/null 2>&1 8>&- || true
 fi
+exec 8>&-
 exec wine "$@"

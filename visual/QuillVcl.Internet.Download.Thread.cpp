@@ -1,45 +1,13 @@
 #include "visual/QuillVcl.Internet.Download.Thread.h"
 
-#include <condition_variable>
 #include <cwctype>
+#include <exception>
 #include <mutex>
 
+#include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
-
-namespace {
-
-// Runs Call on the interface thread and returns when it has returned: the one
-// blocking hand-off of this unit.
-void SynchronizeWithInterfaceThread(const std::function<void()>& call)
-{
-    if (platform::IsMainThread()) {
-        call();
-        return;
-    }
-    struct TDone {
-        std::mutex Mutex;
-        std::condition_variable Signal;
-        bool Done = false;
-    };
-    auto done = std::make_shared<TDone>();
-    platform::QueueToMainThread([call, done] {
-        struct TSetDone { // also when Call raises
-            TDone& D;
-            ~TSetDone()
-            {
-                std::lock_guard lock(D.Mutex);
-                D.Done = true;
-                D.Signal.notify_all();
-            }
-        } setDone{*done};
-        call();
-    });
-    std::unique_lock lock(done->Mutex);
-    done->Signal.wait(lock, [&] { return done->Done; });
-}
-
-} // namespace
+#include "toolkit/Forms.h"
 
 struct TWinInetObj::TShared {
     std::mutex Mutex;
@@ -87,7 +55,14 @@ void TWinInetObj::Start()
 void TWinInetObj::Execute(TWinInetObj* Self, std::shared_ptr<TShared> Shared, std::wstring Url, RHttpOptions Options)
 {
     std::wstring error;
-    std::unique_ptr<TMemoryStream> data = DownloadToMemory(Url, error, {}, Options);
+    std::unique_ptr<TMemoryStream> data;
+    try { // nothing may escape a thread's body
+        data = DownloadToMemory(Url, error, {}, Options);
+    } catch (const EQuillError& e) {
+        error = L"Download error: " + e.Message();
+    } catch (const std::exception& e) {
+        error = L"Download error: " + Utf8ToWide(e.what());
+    }
 
     bool report = false;
     {
@@ -99,15 +74,22 @@ void TWinInetObj::Execute(TWinInetObj* Self, std::shared_ptr<TShared> Shared, st
     }
     if (!report) return;
 
-    // The owner may free the worker inside its handler: once the handler has
-    // returned, only the shared part is touched.
-    SynchronizeWithInterfaceThread([Self, Shared] {
-        TDownloadDoneEvent handler;
-        {
-            std::lock_guard lock(Shared->Mutex);
-            if (Shared->Released) return; // released while the event waited
-            handler = Self->FOnDownloadDone;
-        }
-        handler(Self);
-    });
+    // The blocking hand-off to the interface thread. The owner may free the
+    // worker inside its handler: once the handler has returned, only the shared
+    // part is touched.
+    try {
+        Application->Synchronize([Self, Shared] {
+            TDownloadDoneEvent handler;
+            {
+                std::lock_guard lock(Shared->Mutex);
+                if (Shared->Released) return; // released while the event waited
+                handler = Self->FOnDownloadDone;
+            }
+            handler(Self);
+        });
+    } catch (...) {
+        // The handler failed: the error belongs to the interface thread, where
+        // the message loop reports it, not to this thread.
+        platform::QueueToMainThread([error = std::current_exception()] { std::rethrow_exception(error); });
+    }
 }

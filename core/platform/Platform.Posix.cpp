@@ -1,5 +1,5 @@
-#include <dirent.h>
 #include <fcntl.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

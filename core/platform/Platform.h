@@ -50,7 +50,6 @@ std::wstring WriteWholeFile(const std::wstring& path, std::string_view bytes, Fi
 // or the new one, never a mixture. Target need not exist.
 std::wstring ReplaceFileWith(const std::wstring& source, const std::wstring& target);
 bool RemoveFile(const std::wstring& path);
-
 // The entries directly inside a folder ("." and ".." left out), in the order
 // the system lists them; empty when the folder cannot be read. IsFolder
 // follows a link to what it points to.

@@ -1,62 +1,14 @@
 // TWinInetObj: the worker thread and its completion event on the interface
 // thread. Without the toolkit's message window the event waits in the core
-// queue, which these tests drain on their (the interface) thread.
+// queue, which these tests drain on their (the interface) thread; with it, the
+// event comes through the window's messages, as in the program.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "core/QuillCore.Error.h"
-#include "core/platform/Platform.h"
-#include "tests/download/TestServer.h"
-#include "visual/QuillVcl.Internet.Download.Thread.h"
+#include "tests/download/WorkerTestSupport.h"
 
 using ::testing::StartsWith;
-
-namespace {
-
-// Runs queued calls on this thread until Done is true or the time is up.
-template <class Pred>
-bool PumpUntil(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(30))
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        platform::ProcessQueuedCalls();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-// What the handler saw, recorded while it ran.
-struct TSeen {
-    int Calls = 0;
-    bool OnInterfaceThread = false;
-    bool Success = false;
-    std::string Body;
-    bool DataIsNil = true;
-    std::wstring RetCode;
-};
-
-// Starts a worker on Url whose handler records into Seen.
-std::unique_ptr<TWinInetObj> StartWorker(const std::wstring& url, TSeen& seen)
-{
-    auto worker = std::make_unique<TWinInetObj>();
-    worker->SetOnDownloadDone([&seen](TWinInetObj* sender) {
-        ++seen.Calls;
-        seen.OnInterfaceThread = platform::IsMainThread();
-        seen.Success = sender->DownloadSuccess();
-        seen.DataIsNil = sender->Data() == nullptr;
-        seen.Body = sender->Data() ? sender->Data()->Bytes() : std::string();
-        seen.RetCode = sender->HttpRetCode();
-    });
-    worker->SetURL(url);
-    worker->Start();
-    return worker;
-}
-
-} // namespace
 
 TEST(WinInetObj, CreatedEmptyAndWaiting)
 {
@@ -208,19 +160,35 @@ TEST(WinInetObj, ReleaseWhileTheEventWaitsDeliversNothing)
     EXPECT_EQ(seen.Calls, 0);
 }
 
-// A body that never ends stops at the size limit (the default 512 MiB) with an
-// error, and the program carries on.
-TEST(WinInetObj, EndlessBodyEndsWithADownloadError)
+// In the program the event travels through the toolkit's message window, and a
+// handler that raises is reported there, on the interface thread, while the
+// worker's thread ends quietly.
+TEST(WinInetObj, EventThroughTheToolkitMessageLoop)
 {
+    Application->Initialize();
+    std::vector<std::wstring> reported;
+    bool reportedOnInterfaceThread = false;
+    Application->OnException = [&](std::exception_ptr error) {
+        reportedOnInterfaceThread = platform::IsMainThread();
+        try {
+            std::rethrow_exception(error);
+        } catch (const EQuillError& e) {
+            reported.push_back(e.Message());
+        }
+    };
+
     TSeen seen;
-    auto worker = StartWorker(HttpUrl(L"/endless"), seen);
-    ASSERT_TRUE(PumpUntil([&] { return seen.Calls > 0; }, std::chrono::seconds(80)));
-    EXPECT_EQ(seen.Calls, 1);
-    EXPECT_TRUE(seen.DataIsNil);
-    EXPECT_EQ(seen.RetCode, L"Download error: The response body is larger than the limit of 536870912 bytes");
-    // Still up: the next transfer works.
-    TSeen next;
-    auto again = StartWorker(HttpUrl(L"/ok"), next);
-    ASSERT_TRUE(PumpUntil([&] { return next.Calls > 0; }));
-    EXPECT_TRUE(next.Success);
+    auto worker = StartWorker(HttpUrl(L"/ok"), seen);
+    ASSERT_TRUE(PumpUntil([&] { return seen.Calls > 0; }));
+    EXPECT_TRUE(seen.OnInterfaceThread);
+    EXPECT_EQ(seen.Body, "Hello from the test server\n");
+
+    auto failing = std::make_unique<TWinInetObj>();
+    failing->SetOnDownloadDone([](TWinInetObj*) { throw EQuillError(L"handler failed"); });
+    failing->SetURL(HttpUrl(L"/ok"));
+    failing->Start();
+    ASSERT_TRUE(PumpUntil([&] { return !reported.empty(); }));
+    EXPECT_EQ(reported, std::vector<std::wstring>{L"handler failed"});
+    EXPECT_TRUE(reportedOnInterfaceThread);
+    Application->OnException = nullptr;
 }
