@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "core/QuillCore.AppData.h"
 #include "core/QuillCore.Checked.h"
 #include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
@@ -13,8 +14,11 @@ static_assert(std::endian::native == std::endian::little, "the stream format is 
 namespace {
 
 // ReadHeader never raises for bad data; it tells the application log why a
-// file is unusable. Without an application log nothing is reported.
-void ReportStreamError(const std::wstring& /*text*/) {}
+// file is unusable. Without an application object nothing is reported.
+void ReportStreamError(const std::wstring& text)
+{
+    if (AppDataCore) AppDataCore->LogError(text);
+}
 
 [[noreturn]] void ReadBeyondStream() { throw EAssertionFailed(L"Read beyond stream!"); }
 
@@ -115,12 +119,12 @@ size_t TBufferedFileStream::Read(void* buffer, size_t count)
     return done;
 }
 
-void TBufferedFileStream::ReadBuffer(void* buffer, size_t count)
+void TBufferedFileStream::ReadBufferSlow(void* buffer, size_t count)
 {
     if (count > 0 && Read(buffer, count) != count) throw EInOutError(L"Stream read error");
 }
 
-void TBufferedFileStream::WriteBuffer(const void* buffer, size_t count)
+void TBufferedFileStream::WriteBufferSlow(const void* buffer, size_t count)
 {
     DropReadData();
     const auto* in = static_cast<const char*>(buffer);

@@ -4,6 +4,7 @@
 // signature, version), typed little-endian fields, and a closing validation
 // block. Text is stored as UTF-8; 8-bit strings (std::string) as their bytes.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,12 +28,36 @@ public:
     int64_t Size() const;
 
     size_t Read(void* buffer, size_t count); // up to count bytes; returns how many
-    void ReadBuffer(void* buffer, size_t count); // exactly count bytes, else "Stream read error"
-    void WriteBuffer(const void* buffer, size_t count);
+
+    // Exactly count bytes, else "Stream read error". The small typed fields of a
+    // file are served straight from the buffer.
+    void ReadBuffer(void* buffer, size_t count)
+    {
+        if (count <= FBufferLen - FBufferPos) {
+            if (count > 0) std::memcpy(buffer, FBuffer.data() + FBufferPos, count);
+            FBufferPos += count;
+            return;
+        }
+        ReadBufferSlow(buffer, count);
+    }
+
+    void WriteBuffer(const void* buffer, size_t count)
+    {
+        if ((FDirty || FBufferLen == 0) && count <= FBuffer.size() - FBufferLen) {
+            if (count > 0) std::memcpy(FBuffer.data() + FBufferLen, buffer, count);
+            FBufferLen += count;
+            FBufferPos = FBufferLen;
+            FDirty = true;
+            return;
+        }
+        WriteBufferSlow(buffer, count);
+    }
     void FlushBuffer();
 
 private:
     void DropReadData();
+    void ReadBufferSlow(void* buffer, size_t count);
+    void WriteBufferSlow(const void* buffer, size_t count);
 
     platform::File FFile;
     std::vector<char> FBuffer;
