@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/uInitialization.h"
+#include "core/QuillCore.AppData.h"
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
 #include "visual/QuillVcl.Common.Process.h"
@@ -155,6 +156,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TInterimForm(AOwner)
     btnClean->Font().SetHeight(-17);
     btnClean->Font().SetStyle(fsBold);
     AlignBelowOthers(btnClean, kCleanHeight);
+    btnClean->OnClick = [this](TObject* Sender) { btnCleanClick(Sender); };
 
     Image1 = new TImage(this);
     Image1->SetName(L"Image1");
@@ -194,6 +196,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TInterimForm(AOwner)
     tmrCountdown->SetName(L"tmrCountdown");
     tmrCountdown->SetEnabled(false);
     tmrCountdown->SetInterval(1000);
+    tmrCountdown->OnTimer = [this](TObject* Sender) { tmrCountdownTimer(Sender); };
 
     // "Kill now" sits in the top-right corner above the first step, "Check All"
     // at the right end of the last step's row; the rows leave room for them.
@@ -316,6 +319,7 @@ void TMainForm::FormPreRelease()
 {
     TInterimForm::FormPreRelease();
     StopCountdown();
+    WriteMissingInstallerSettings(TAppDataCore::IniFile());
 }
 
 void TMainForm::LogRefusedClose() { Log(L"Please wait for the current operation to finish."); }

@@ -1,13 +1,24 @@
 #pragma once
 // The cleanup window: the list of cleanup steps, the log pane, the status bar
 // and the buttons, and the routines it is built from.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "toolkit/Toolkit.h"
 #include "app/InterimFrame.h"
+#include "visual/QuillVcl.Common.Registry.h"
 
 class TWinInetObj;
+
+// Where the installer comes from and whom it must be signed by: the section
+// "Installer" of the application's INI file.
+struct RInstallerSettings {
+    std::wstring Server;     // base address; the installer's fixed path is appended
+    std::wstring Publisher;  // the signer the installer must carry
+    int64_t MaxDownloadSize; // bytes; a larger answer ends the download
+};
 
 class TMainForm : public TInterimForm {
 public:
@@ -59,7 +70,19 @@ public:
 
     // Terminates the five Blizzard processes, one log line per name.
     void KillBlizzardProcesses();
+
+    // The cleanup run (FormMain.Cleanup.cpp).
+    void btnCleanClick(TObject* Sender);
+    void DeleteRegistryHKCU();
+    void DeleteRegistryHKLM();
+    bool DeleteRegistryTree(HKEY Root, const std::wstring& Key);
+    void DeleteFolder(const std::wstring& Path, const std::wstring& Label);
+    void ResetWMI();
+    void DownloadDone(TWinInetObj* Sender);
+    void RunInstaller();
+    void StartCountdown();
     void StopCountdown();
+    void tmrCountdownTimer(TObject* Sender);
 
     // The fourteen step check boxes, in their order on screen.
     std::vector<TCheckBox*> StepCheckBoxes() const;
@@ -76,6 +99,14 @@ protected:
     int32_t FCountdownSecs = 0;         // seconds left of the installer countdown
 
 private:
+    // Runs one step of the run: an exception becomes the line "  ERROR: " and
+    // its message; the step's empty line follows in both cases.
+    void RunStep(const std::function<void()>& Step);
+    // The installer phase with "Download" ticked: true when the run ends now
+    // (a recent copy reused), false when a download has started.
+    bool ReuseOrDownloadInstaller();
+    bool InstallerIsRecent(const RInstallerSettings& Settings) const;
+    void FinishRun();
     TCheckBox* AddStep(const std::wstring& Name, const std::wstring& Caption, const std::wstring& Hint, bool Ticked);
     void LogRefusedClose();
 };
@@ -92,3 +123,8 @@ std::wstring DetectSC2Path();
 
 // The re-link help that "Info" appends to the log, one entry per line.
 const std::vector<std::wstring>& HelpLocateLines();
+
+RInstallerSettings LoadInstallerSettings(const std::wstring& IniFileName);
+// Writes the settings that the file does not hold yet with their defaults, so
+// that the user finds them there.
+void WriteMissingInstallerSettings(const std::wstring& IniFileName);

@@ -2,34 +2,49 @@
 # Builds Unsnarler.exe (win64) and runs it under Wine until it is closed or this
 # script is stopped (Ctrl+C).
 #
-#   tools/run.sh [--prefix DIR] [--screenshot FILE]
+#   tools/run.sh [--prefix DIR | --no-demo] [--screenshot FILE]
 #
-# Wine prefix: --prefix DIR, else $WINEPREFIX when set, else a prefix of its own
-# in build/run/wineprefix (your ~/.wine is never touched unless you name it).
+# By default it runs the offline demo: a Wine prefix of its own
+# (build/run/demo-prefix), seeded when it is created with a broken launcher
+# installation to clean, and a local HTTPS server that hands out a small demo
+# installer of ours, signed on the spot; Unsnarler's installer settings point
+# at that server. No network is needed.
+# --no-demo runs the plain program in build/run/wineprefix; --prefix DIR (or
+# $WINEPREFIX) runs it in a prefix you name, never seeded (your ~/.wine is never
+# touched unless you name it).
 # Display: the current $DISPLAY; without one a virtual display is started and a
-# screenshot of the window is saved (default build/run/unsnarler.png). With
+# screenshot of the window is saved (default build/run/unsnarler.png); in the
+# demo the run is started first, so the screenshot shows a finished run. With
 # --screenshot a screenshot is saved on any display.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 prefix=${WINEPREFIX:-}
 screenshot=""
+demo=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --prefix) prefix=${2:?--prefix needs a folder}; shift 2 ;;
+    --no-demo) demo=0; shift ;;
     --screenshot) screenshot=${2:?--screenshot needs a file name}; shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
-[ -n "$prefix" ] || prefix="$root/build/run/wineprefix"
+# A prefix the user names is never seeded.
+[ -n "$prefix" ] && demo=0
+if [ -z "$prefix" ]; then
+  if [ $demo -eq 1 ]; then prefix="$root/build/run/demo-prefix"; else prefix="$root/build/run/wineprefix"; fi
+fi
 case "$prefix" in /*) ;; *) prefix="$PWD/$prefix" ;; esac
 
 "$root/tools/setup.sh" || exit 1
 
 echo "run: building Unsnarler.exe (win64)"
 cd "$root"
-{ cmake --preset win64 >/dev/null && cmake --build --preset win64 -j2 --target Unsnarler; } || {
+targets=(Unsnarler)
+[ $demo -eq 1 ] && targets+=(SeedDemo DemoInstaller AddRootCert uidriver)
+{ cmake --preset win64 >/dev/null && cmake --build --preset win64 -j2 --target "${targets[@]}"; } || {
   echo "run: build failed" >&2; exit 1; }
 exe="$root/build/win64/app/Unsnarler.exe"
 
@@ -41,8 +56,10 @@ if [ -z "$had_display" ] && [ -z "$screenshot" ]; then
 fi
 
 app_pid=""
+demo_state="$root/build/run/demo"
 stop() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  [ $demo -eq 1 ] && "$root/tools/demo.sh" stop "$demo_state"
   eval "$QUILL_CLEANUP"
 }
 trap stop EXIT
@@ -50,8 +67,18 @@ trap 'exit 130' INT TERM
 
 echo "run: Wine prefix $prefix"
 mkdir -p "$(dirname "$prefix")"
-if [ "$prefix" = "$root/build/run/wineprefix" ] && [ ! -f "$prefix/.unsnarler-setup" ]; then
-  # Our own prefix only: Wine has no Calibri, the window's font, but Carlito has
+if [ $demo -eq 1 ]; then
+  # The demo's Recycle Bin (Wine's is the freedesktop trash) stays in the build
+  # tree instead of filling yours.
+  export XDG_DATA_HOME="$demo_state/xdg-data"
+  mkdir -p "$XDG_DATA_HOME/Trash/files" "$XDG_DATA_HOME/Trash/info"
+  # Creates and seeds the prefix when it is new.
+  "$root/tools/demo.sh" start "$prefix" "$root/build/win64" "$demo_state" || {
+    echo "run: demo set-up failed" >&2; exit 1; }
+fi
+if { [ "$prefix" = "$root/build/run/wineprefix" ] || [ "$prefix" = "$root/build/run/demo-prefix" ]; } &&
+   [ ! -f "$prefix/.unsnarler-setup" ]; then
+  # Our own prefixes only: Wine has no Calibri, the window's font, but Carlito has
   # its metrics; and Wine draws the window frames itself (a virtual display has
   # no window manager to do it), so the screenshot shows the caption.
   "$root/tools/wine-prefix.sh" "$prefix"
@@ -75,6 +102,19 @@ if [ -n "$screenshot" ]; then
   if [ -z "$window" ]; then
     echo "run: the window did not appear within two minutes" >&2
   else
+    if [ $demo -eq 1 ]; then
+      # Run the cleanup, as a newcomer would press the button, and wait for its end.
+      uidriver() { QUILL_WINEPREFIX="$prefix" "$root/tools/wine-run.sh" "$root/build/win64/tests/support/uidriver.exe" \
+        --caption "$caption" "$@" 2>/dev/null | tr -d '\r'; }
+      caption=$(xwininfo -id "$window" 2>/dev/null | sed -n 's/^xwininfo: Window id: [^"]*"\(.*\)"$/\1/p')
+      echo "run: demo: pressing CLEAN && REINSTALL"
+      uidriver click --text "CLEAN && REINSTALL" >/dev/null
+      for _ in $(seq 1 120); do
+        [ "$(uidriver memo | tail -n 1)" = "=== Cleanup complete ===" ] && break
+        sleep 0.5
+      done
+      uidriver memo | sed 's/^/run: demo: | /'
+    fi
     sleep 3
     mkdir -p "$(dirname "$screenshot")"
     if import -window "$window" "$screenshot" 2>/dev/null || import -window root "$screenshot"; then
@@ -85,6 +125,7 @@ if [ -n "$screenshot" ]; then
   fi
 fi
 
+[ $demo -eq 1 ] && [ -z "$screenshot" ] && echo "run: demo: press CLEAN && REINSTALL to clean the seeded installation"
 echo "run: Unsnarler is running on display $DISPLAY; close its window or press Ctrl+C to stop"
 wait "$app_pid"
 status=$?

@@ -19,6 +19,7 @@ Paths it answers (besides --serve files):
   /redirect/N/TAG           302 to /redirect/N-1/TAG ... /redirect/0/TAG answers 200
   /endless                  200 and a body that never ends (until the client leaves)
   /slow/MS                  200 after MS milliseconds
+  /slow/MS/REST             the answer for /REST, after MS milliseconds
   /cookie/set               302 with a cookie to /cookie/check
   /cookie/check             200, the Cookie header received (or "no cookie")
   /echo/user-agent          200, the User-Agent header received
@@ -100,6 +101,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif len(parts) == 2 and parts[0] == "slow" and parts[1].isdigit():
             time.sleep(int(parts[1]) / 1000)
             self.send_body(b"late\n", content_type="text/plain")
+        elif len(parts) > 2 and parts[0] == "slow" and parts[1].isdigit():
+            time.sleep(int(parts[1]) / 1000)
+            self.route("/" + "/".join(parts[2:]), parts[2:])
         elif path == "/cookie/set":
             self.redirect("/cookie/check", cookie="quill=1; Path=/")
         elif path == "/cookie/check":

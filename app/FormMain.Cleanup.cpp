@@ -1,0 +1,413 @@
+// The cleanup run of TMainForm: the ticked steps in their order, each in its own
+// guard, then the installer phase (reuse or download, signature check, launch)
+// and the countdown that watches the started installer.
+#include "app/FormMain.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "core/QuillCore.AppData.h"
+#include "core/QuillCore.Checked.h"
+#include "core/QuillCore.Encoding.h"
+#include "core/QuillCore.Error.h"
+#include "core/QuillCore.INIFile.h"
+#include "core/platform/Platform.h"
+#include "visual/QuillVcl.Common.ExecuteProc.h"
+#include "visual/QuillVcl.Common.ExecuteShell.h"
+#include "visual/QuillVcl.Common.IO.h"
+#include "visual/QuillVcl.Common.Registry.h"
+#include "visual/QuillVcl.Common.Signature.h"
+#include "visual/QuillVcl.Internet.Download.Thread.h"
+
+namespace {
+
+const wchar_t kInstallerFileName[] = L"\\Battle.net-Setup.exe";
+const wchar_t kInstallerUrlPath[] = L"/download/installer/win/1.0.63/Battle.net-Setup.exe";
+constexpr int kMaxInstallerAgeDays = 7;
+constexpr int32_t kCountdownSeconds = 900;
+
+// The value of an environment variable, empty when it is not set.
+std::wstring EnvironmentValue(const wchar_t* name)
+{
+    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0)
+        return {};
+    std::wstring value(size, L'\0');
+    DWORD length = GetEnvironmentVariableW(name, value.data(), size);
+    value.resize(length < size ? length : 0);
+    return value;
+}
+
+// The command's output with everything up to and including the blank removed
+// at both ends (line breaks, tabs and blanks alike).
+std::wstring TrimOutput(const std::wstring& text)
+{
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && text[first] <= L' ')
+        ++first;
+    while (last > first && text[last - 1] <= L' ')
+        --last;
+    return text.substr(first, last - first);
+}
+
+// Local time of a file's last write as a count of days (with fraction), or
+// false when the file cannot be asked.
+bool FileLocalWriteTime(const std::wstring& path, double& days)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return false;
+    SYSTEMTIME utc{}, local{};
+    if (!FileTimeToSystemTime(&data.ftLastWriteTime, &utc) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
+        return false;
+    FILETIME asFileTime{};
+    if (!SystemTimeToFileTime(&local, &asFileTime))
+        return false;
+    ULARGE_INTEGER ticks{};
+    ticks.LowPart = asFileTime.dwLowDateTime;
+    ticks.HighPart = asFileTime.dwHighDateTime;
+    days = static_cast<double>(ticks.QuadPart) / (10'000'000.0 * 86'400.0);
+    return true;
+}
+
+double LocalNowDays()
+{
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
+    FILETIME asFileTime{};
+    SystemTimeToFileTime(&local, &asFileTime);
+    ULARGE_INTEGER ticks{};
+    ticks.LowPart = asFileTime.dwLowDateTime;
+    ticks.HighPart = asFileTime.dwHighDateTime;
+    return static_cast<double>(ticks.QuadPart) / (10'000'000.0 * 86'400.0);
+}
+
+// The countdown timer's period. The end-to-end tests shorten it through the
+// environment to watch the countdown reach zero; the count of events, the
+// texts and the bar stay those of the real countdown.
+unsigned CountdownInterval()
+{
+    const unsigned requested = static_cast<unsigned>(std::wcstoul(EnvironmentValue(L"QUILL_TEST_COUNTDOWN_INTERVAL_MS").c_str(), nullptr, 10));
+    return requested > 0 ? requested : 1000;
+}
+
+std::wstring ExceptionText(const std::exception& e)
+{
+    if (auto* quill = dynamic_cast<const EQuillError*>(&e))
+        return quill->Message();
+    return Utf8ToWide(e.what());
+}
+
+const wchar_t kSettingsSection[] = L"Installer";
+const wchar_t kDefaultServer[] = L"https://downloader.battle.net";
+const wchar_t kDefaultPublisher[] = L"Blizzard Entertainment, Inc.";
+constexpr int kDefaultMaxDownloadMiB = 512;
+
+} // namespace
+
+RInstallerSettings LoadInstallerSettings(const std::wstring& IniFileName)
+{
+    const TIniFileEx ini(kSettingsSection, IniFileName);
+    RInstallerSettings settings;
+    settings.Server = ini.Read(L"Server", kDefaultServer);
+    while (!settings.Server.empty() && settings.Server.back() == L'/')
+        settings.Server.pop_back(); // the fixed path brings its own
+    settings.Publisher = ini.Read(L"Publisher", kDefaultPublisher);
+    int mib = ini.Read(L"MaxDownloadMiB", kDefaultMaxDownloadMiB);
+    if (mib <= 0)
+        mib = kDefaultMaxDownloadMiB;
+    settings.MaxDownloadSize = CheckedMul<int64_t>(mib, int64_t{1024} * 1024);
+    return settings;
+}
+
+void WriteMissingInstallerSettings(const std::wstring& IniFileName)
+{
+    // Only what is missing: a value the user edited while the program ran stays.
+    // An INI file that cannot be written is reported by the state saving that
+    // follows; the defaults then simply stay unwritten.
+    try {
+        TIniFileEx ini(kSettingsSection, IniFileName);
+        if (!ini.ValueExists(L"Server"))
+            ini.Write(L"Server", kDefaultServer);
+        if (!ini.ValueExists(L"Publisher"))
+            ini.Write(L"Publisher", kDefaultPublisher);
+        if (!ini.ValueExists(L"MaxDownloadMiB"))
+            ini.Write(L"MaxDownloadMiB", kDefaultMaxDownloadMiB);
+    } catch (const EQuillError&) {
+    }
+}
+
+void TMainForm::RunStep(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        Log(L"  ERROR: " + ExceptionText(e));
+    }
+    Log(L"");
+}
+
+void TMainForm::btnCleanClick(TObject* /*Sender*/)
+{
+    SetControlsEnabled(false);
+    mmo->Lines().Clear();
+    Log(L"=== Unsnarler - Starting cleanup ===");
+    Log(L"");
+
+    // The environment is read once, as the run starts.
+    const std::wstring localAppData = EnvironmentValue(L"LOCALAPPDATA");
+    const std::wstring appData = EnvironmentValue(L"APPDATA");
+    const std::wstring userProfile = EnvironmentValue(L"USERPROFILE");
+    const std::wstring temp = EnvironmentValue(L"TEMP");
+    const struct {
+        TCheckBox* Box;
+        std::wstring Path;
+        const wchar_t* Label;
+    } folders[] = {
+        {chkBattleNet, L"C:\\ProgramData\\Battle.net", L"ProgramData\\Battle.net"},
+        {chkBNetComp, L"C:\\ProgramData\\Battle.net_components", L"ProgramData\\Battle.net_components"},
+        {chkBlizzard, L"C:\\ProgramData\\Blizzard Entertainment", L"ProgramData\\Blizzard Entertainment"},
+        {chkAllUsers, L"C:\\Users\\All Users\\Battle.net", L"Users\\All Users\\Battle.net"},
+        {chkLocalApp, localAppData + L"\\Blizzard Entertainment", L"AppData\\Local\\Blizzard Entertainment"},
+        {chkRoamingApp, appData + L"\\Battle.net", L"AppData\\Roaming\\Battle.net"},
+        {chkDocuments, userProfile + L"\\Documents\\StarCraft II", L"Documents\\StarCraft II"},
+        {chkProgFiles, L"C:\\Program Files (x86)\\Battle.net", L"Program Files (x86)\\Battle.net"},
+    };
+
+    if (chkKillProc->Checked())
+        RunStep([this] { KillBlizzardProcesses(); });
+    if (chkRegHKCU->Checked())
+        RunStep([this] { DeleteRegistryHKCU(); });
+    if (chkRegHKLM->Checked())
+        RunStep([this] { DeleteRegistryHKLM(); });
+    for (const auto& folder : folders)
+        if (folder.Box->Checked())
+            RunStep([&] { DeleteFolder(folder.Path, folder.Label); });
+    if (chkResetWMI->Checked())
+        RunStep([this] { ResetWMI(); });
+
+    if (chkDownload->Checked()) {
+        FInstallerPath = temp + kInstallerFileName;
+        if (!ReuseOrDownloadInstaller())
+            return; // the download's completion ends the run
+    } else if (chkRunInstaller->Checked()) {
+        FInstallerPath = temp + kInstallerFileName;
+        RunStep([this] { RunInstaller(); });
+    }
+    FinishRun();
+}
+
+void TMainForm::FinishRun()
+{
+    Log(L"=== Cleanup complete ===");
+    SetStatus(L"Done.");
+    SetControlsEnabled(true);
+}
+
+void TMainForm::DeleteRegistryHKCU()
+{
+    Log(L"Deleting HKCU\\Software\\Blizzard Entertainment...");
+    const std::wstring key = L"Software\\Blizzard Entertainment";
+    if (!RegistryKeyExists(HKEY_CURRENT_USER, key))
+        Log(L"  Key not found (already clean)");
+    else
+        Log(DeleteRegistryTree(HKEY_CURRENT_USER, key) ? L"  Deleted successfully" : L"  FAILED to delete");
+}
+
+void TMainForm::DeleteRegistryHKLM()
+{
+    Log(L"Deleting HKLM\\SOFTWARE\\WOW6432Node\\Blizzard Entertainment...");
+    const std::wstring key = L"SOFTWARE\\WOW6432Node\\Blizzard Entertainment";
+    if (!RegistryKeyExists(HKEY_LOCAL_MACHINE, key))
+        Log(L"  Key not found (already clean)");
+    else
+        Log(DeleteRegistryTree(HKEY_LOCAL_MACHINE, key) ? L"  Deleted successfully"
+                                                        : L"  FAILED to delete (need admin rights?)");
+}
+
+bool TMainForm::DeleteRegistryTree(HKEY Root, const std::wstring& Key)
+{
+    // Children first: a key that still has subkeys cannot be deleted.
+    for (const std::wstring& name : RegistrySubKeyNames(Root, Key))
+        DeleteRegistryTree(Root, Key + L"\\" + name);
+    return RegistryDeleteKey(Root, Key);
+}
+
+void TMainForm::DeleteFolder(const std::wstring& Path, const std::wstring& Label)
+{
+    Log(L"Deleting " + Label + L"...");
+    Log(L"  Path: " + Path);
+    if (!platform::DirectoryExists(Path))
+        Log(L"  Folder not found (already clean)");
+    else
+        Log(RecycleItem(Path, true, false, true) ? L"  Sent to Recycle Bin" : L"  FAILED to delete");
+}
+
+void TMainForm::ResetWMI()
+{
+    // Fixed command lines: nothing from outside goes into them.
+    const std::wstring workFolder = L"C:\\";
+    auto runLogged = [&](const wchar_t* command) {
+        std::wstring output = ExecuteAndGetOut(command, workFolder);
+        Log(L"  " + TrimOutput(output));
+        return output;
+    };
+
+    Log(L"Resetting WMI repository...");
+    Log(L"  Force-stopping TinyWall (if running)...");
+    runLogged(L"sc config TinyWall start= disabled");
+    runLogged(L"taskkill /F /FI \"SERVICES eq TinyWall\"");
+    Log(L"  Stopping WMI service...");
+    runLogged(L"net stop winmgmt /y");
+    Log(L"  Running: winmgmt /salvagerepository");
+    runLogged(L"winmgmt /salvagerepository");
+    Log(L"  Running: winmgmt /resetrepository");
+    const std::wstring resetOutput = runLogged(L"winmgmt /resetrepository");
+    if (resetOutput.find(L"0x8007007E") != std::wstring::npos) {
+        Log(L"  Reset failed with missing DLL error. Recompiling MOF files...");
+        ExecuteAndGetOut(L"cmd /c \"cd %windir%\\system32\\wbem && for /f %s in ('dir /b *.dll') do regsvr32 /s %s\"",
+                         workFolder);
+        Log(L"  Re-registered DLLs");
+        ExecuteAndGetOut(L"cmd /c \"cd %windir%\\system32\\wbem && for /f %s in ('dir /b *.mof *.mfl') do mofcomp %s\"",
+                         workFolder);
+        Log(L"  Recompiled MOF files");
+    }
+    Log(L"  Restarting WMI service...");
+    runLogged(L"net start winmgmt");
+    Log(L"  Re-enabling TinyWall...");
+    runLogged(L"sc config TinyWall start= auto");
+    runLogged(L"net start TinyWall");
+    Log(L"  TIP: If WMI reset still fails, boot into Safe Mode and run this step there.");
+}
+
+bool TMainForm::InstallerIsRecent(const RInstallerSettings& settings) const
+{
+    double written = 0;
+    if (!platform::FileExists(FInstallerPath) || !FileLocalWriteTime(FInstallerPath, written))
+        return false;
+    // Whole days of the absolute difference: 6 days 23 hours still counts as 6.
+    const double days = std::trunc(std::fabs(LocalNowDays() - written));
+    if (days >= kMaxInstallerAgeDays)
+        return false;
+    // A copy that could not be started is no reason to skip the download.
+    std::wstring reason;
+    return VerifyFileSignature(FInstallerPath, settings.Publisher, reason);
+}
+
+bool TMainForm::ReuseOrDownloadInstaller()
+{
+    const RInstallerSettings settings = LoadInstallerSettings(TAppDataCore::IniFile());
+    if (InstallerIsRecent(settings)) {
+        Log(L"Battle.net installer already exists and is recent. Skipping download.");
+        Log(L"  Path: " + FInstallerPath);
+        Log(L"");
+        if (chkRunInstaller->Checked())
+            RunStep([this] { RunInstaller(); });
+        return true;
+    }
+
+    Log(L"Downloading Battle.net installer...");
+    Log(L"  Save to: " + FInstallerPath);
+    try {
+        auto worker = std::make_unique<TWinInetObj>();
+        worker->SetOnDownloadDone([this](TWinInetObj* Sender) { DownloadDone(Sender); });
+        worker->HttpOptions().MaxResponseSize = settings.MaxDownloadSize;
+        worker->SetURL(settings.Server + kInstallerUrlPath);
+        worker->Start();
+        FDownloader = worker.release();
+    } catch (const std::exception& e) {
+        // The download never started (an unusable server setting): the run
+        // ends here rather than staying busy for good.
+        Log(L"  ERROR: " + ExceptionText(e));
+        Log(L"");
+        return true;
+    }
+    return false;
+}
+
+void TMainForm::DownloadDone(TWinInetObj* Sender)
+{
+    if (Sender->DownloadSuccess()) {
+        try {
+            Sender->Data()->SaveToFile(FInstallerPath);
+            Log(L"  Download complete");
+        } catch (const std::exception& e) {
+            Log(L"  ERROR saving installer: " + ExceptionText(e));
+        }
+    } else {
+        Log(L"  Download FAILED (HTTP " + Sender->HttpRetCode() + L")");
+    }
+    // Clear the field first, then free: the release does not wait for the
+    // worker's thread, which ends once this handler has returned.
+    TWinInetObj* finished = FDownloader;
+    FDownloader = nullptr;
+    delete finished;
+    Log(L"");
+
+    if (platform::FileExists(FInstallerPath) && chkRunInstaller->Checked())
+        RunStep([this] { RunInstaller(); });
+    FinishRun();
+}
+
+void TMainForm::RunInstaller()
+{
+    if (FInstallerPath.empty() || !platform::FileExists(FInstallerPath)) {
+        Log(L"Cannot run installer: file not found at " + FInstallerPath);
+        return;
+    }
+    // The program runs with administrator rights: only a file signed by the
+    // expected publisher is started.
+    std::wstring reason;
+    if (!VerifyFileSignature(FInstallerPath, LoadInstallerSettings(TAppDataCore::IniFile()).Publisher, reason)) {
+        Log(L"Installer NOT started: its signature cannot be trusted. " + reason);
+        return;
+    }
+    Log(L"Running Battle.net installer...");
+    ExecuteFile(FInstallerPath, L"", true, SW_SHOWNORMAL);
+    Log(L"  Installer launched");
+    Log(L"");
+    Log(L"Waiting up to 15 minutes for the installer to complete...");
+    Log(L"TIP: If the installer freezes at 45%, click \"Kill now\" to kill Agent.exe.");
+    Log(L"     This forces the installer to restart the download agent and usually fixes it.");
+    Log(L"     If it still freezes, try switching to a mobile hotspot or VPN (ISP routing issue).");
+    Log(L"");
+    Log(L"AFTER INSTALL: Battle.net won't auto-find your games after a clean reinstall.");
+    Log(L"  Go to StarCraft II > click \"Locate the game\" > browse to your SC2 folder.");
+    StartCountdown();
+}
+
+void TMainForm::StartCountdown()
+{
+    FCountdownSecs = kCountdownSeconds;
+    pbCountdown->SetMax(kCountdownSeconds);
+    pbCountdown->SetPosition(kCountdownSeconds);
+    pbCountdown->SetVisible(true);
+    tmrCountdown->SetInterval(CountdownInterval());
+    tmrCountdown->SetEnabled(true);
+    SetStatus(L"Installer running... 15:00 remaining");
+}
+
+void TMainForm::tmrCountdownTimer(TObject* /*Sender*/)
+{
+    --FCountdownSecs;
+    pbCountdown->SetPosition(FCountdownSecs);
+    if (FCountdownSecs > 0) {
+        wchar_t text[128];
+        std::swprintf(text, 128, L"%d:%.2d remaining  \u2014  Click \"Kill now\" if stuck at 45%%",
+                      FCountdownSecs / 60, FCountdownSecs % 60);
+        SetStatus(std::wstring(L"Installer running... ") + text);
+        return;
+    }
+    StopCountdown();
+    SetStatus(L"Installer should be done by now. If still stuck at 45%, click \"Kill now\".");
+    Log(L"");
+    Log(L">>> 15 minutes elapsed. The installer should be finished by now.");
+    Log(L"    If still stuck at 45%, click \"Kill now\" to kill Agent.exe, then restart the installer.");
+}

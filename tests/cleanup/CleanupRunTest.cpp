@@ -1,0 +1,638 @@
+// The cleanup run end to end: the real Unsnarler.exe, started in a folder of its
+// own (portable, with an INI file that points the installer setting at the local
+// test server), driven from outside in the test prefix, which the tests seed with
+// a broken launcher installation. Every case compares the memo's whole text.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/QuillCore.Encoding.h"
+#include "demo/DemoSeed.h"
+#include "tests/download/TestServer.h"
+#include "tests/support/UiDriver.h"
+#include "visual/QuillVcl.Common.Process.h"
+
+using namespace std::chrono_literals;
+using Lines = std::vector<std::wstring>;
+
+namespace {
+
+const wchar_t kPublisher[] = L"Unsnarler Test Publisher, Inc.";
+const wchar_t kComplete[] = L"=== Cleanup complete ===";
+const wchar_t kCountdownStart[] = L"Installer running... 15:00 remaining";
+const wchar_t kCountdownOneSecond[] =
+    L"Installer running... 14:59 remaining  \u2014  Click \"Kill now\" if stuck at 45%";
+const wchar_t kCountdownOver[] = L"Installer should be done by now. If still stuck at 45%, click \"Kill now\".";
+
+// The fourteen step boxes by caption, in their order on screen.
+const wchar_t* const kSteps[] = {
+    L"Kill Blizzard processes (Battle.net.exe, Agent.exe, BlizzardError.exe)",
+    L"Delete registry: HKCU\\Software\\Blizzard Entertainment",
+    L"Delete registry: HKLM\\SOFTWARE\\WOW6432Node\\Blizzard Entertainment",
+    L"Delete C:\\ProgramData\\Battle.net",
+    L"Delete C:\\ProgramData\\Battle.net_components",
+    L"Delete C:\\ProgramData\\Blizzard Entertainment",
+    L"Delete C:\\Users\\All Users\\Battle.net",
+    L"Delete %LOCALAPPDATA%\\Blizzard Entertainment",
+    L"Delete %APPDATA%\\Battle.net",
+    L"Delete Documents\\StarCraft II (contains replays and saves!)",
+    L"Delete C:\\Program Files (x86)\\Battle.net",
+    L"Reset WMI Repository (use only if installer is corrupted)",
+    L"Download Battle.net installer",
+    L"Run downloaded installer",
+};
+enum Step { Kill, RegHKCU, RegHKLM, Folder1, Documents = 9, ResetWmi = 11, Download = 12, RunInstaller = 13 };
+// Which boxes are ticked: a string of 14 '1'/'0', in the order above.
+const char kDefaultTicks[] = "11111111101011";
+const char kNoTicks[] = "00000000000000";
+
+const wchar_t* const kProcessNames[] = {L"Battle.net.exe", L"Agent.exe", L"BlizzardError.exe",
+                                        L"Battle.net-Setup.exe", L"Blizzard Update Agent.exe"};
+const wchar_t* const kFolderLabels[] = {
+    L"ProgramData\\Battle.net", L"ProgramData\\Battle.net_components", L"ProgramData\\Blizzard Entertainment",
+    L"Users\\All Users\\Battle.net", L"AppData\\Local\\Blizzard Entertainment", L"AppData\\Roaming\\Battle.net",
+    L"Documents\\StarCraft II", L"Program Files (x86)\\Battle.net"};
+const wchar_t kUserTree[] = L"Software\\Blizzard Entertainment";
+const wchar_t kMachineTree[] = L"SOFTWARE\\WOW6432Node\\Blizzard Entertainment";
+
+std::wstring Env(const wchar_t* name)
+{
+    wchar_t buffer[32768];
+    const DWORD n = GetEnvironmentVariableW(name, buffer, 32768);
+    return (n > 0 && n < 32768) ? std::wstring(buffer, n) : std::wstring();
+}
+
+// A path of the build tree (a Unix path) as the test prefix sees it.
+std::wstring BuildPath(const char* unixPath)
+{
+    std::wstring path = L"Z:" + Utf8ToWide(unixPath);
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
+}
+
+std::wstring InstallerCopy() { return Env(L"TEMP") + L"\\Battle.net-Setup.exe"; }
+
+bool KeyExists(HKEY root, const wchar_t* key)
+{
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(root, key, 0, KEY_READ, &handle) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(handle);
+    return true;
+}
+
+bool FolderExists(const std::wstring& path)
+{
+    const DWORD attr = GetFileAttributesW(path.c_str());
+    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The Recycle Bin of the program under test. Under Wine it is the freedesktop
+// trash below XDG_DATA_HOME; the tests give it one in the fixture folder, so
+// nothing lands in the user's own trash.
+std::wstring TrashUnixHome() { return Env(L"QUILL_SIGNED_FILES") + L"/xdg-data"; }
+std::wstring TrashFiles() { return FixtureFolder(L"QUILL_SIGNED_FILES") + L"xdg-data\\Trash\\files\\"; }
+
+void EmptyTrash()
+{
+    const std::wstring home = FixtureFolder(L"QUILL_SIGNED_FILES") + L"xdg-data\\";
+    ui::RemoveTree(home);
+    for (const wchar_t* sub : {L"", L"Trash", L"Trash\\files", L"Trash\\info"})
+        CreateDirectoryW((home + sub).c_str(), nullptr);
+}
+
+// Whether some item in the trash holds the file at RelativePath.
+bool TrashHolds(const std::wstring& relativePath)
+{
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((TrashFiles() + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    bool hit = false;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L".." &&
+            GetFileAttributesW((TrashFiles() + name + relativePath).c_str()) != INVALID_FILE_ATTRIBUTES)
+            hit = true;
+    } while (!hit && FindNextFileW(search, &found));
+    FindClose(search);
+    return hit;
+}
+
+void KillLeftovers()
+{
+    for (const wchar_t* name : kProcessNames)
+        KillProcess(name);
+}
+
+// The machine as a clean reinstall leaves it: no launcher processes, trees,
+// folders or installer copy.
+void MakeMachineClean()
+{
+    KillLeftovers();
+    RegDeleteTreeW(HKEY_CURRENT_USER, kUserTree);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kMachineTree);
+    for (const RSeededFolder& folder : SeededFolders())
+        ui::RemoveTree(folder.Path + L"\\");
+    DeleteFileW(InstallerCopy().c_str());
+}
+
+// A copy of the signed-file fixture's KIND.exe as the installer in TEMP, last
+// written AgeHours ago.
+void PlaceInstallerCopy(const wchar_t* kind, int ageHours)
+{
+    ASSERT_TRUE(ui::CopyFileTo(FixtureFolder(L"QUILL_SIGNED_FILES") + kind + L".exe", InstallerCopy()));
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{};
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= static_cast<ULONGLONG>(ageHours) * 3600ULL * 10'000'000ULL;
+    FILETIME written{t.LowPart, t.HighPart};
+    HANDLE file = CreateFileW(InstallerCopy().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    SetFileTime(file, nullptr, nullptr, &written);
+    CloseHandle(file);
+}
+
+// ---- the expected lines, piece by piece -------------------------------------
+
+Lines KillLines(const std::map<std::wstring, bool>& running)
+{
+    Lines lines{L"Killing Blizzard processes..."};
+    for (const wchar_t* name : kProcessNames)
+        lines.push_back((running.count(name) ? L"  Killed: " : L"  Not running: ") + std::wstring(name));
+    lines.push_back(L"");
+    return lines;
+}
+
+Lines RegistryLines(bool present)
+{
+    const wchar_t* result = present ? L"  Deleted successfully" : L"  Key not found (already clean)";
+    return {L"Deleting HKCU\\Software\\Blizzard Entertainment...", result, L"",
+            L"Deleting HKLM\\SOFTWARE\\WOW6432Node\\Blizzard Entertainment...", result, L""};
+}
+
+// The folder steps of the default ticks (all but the documents folder).
+Lines FolderLines(bool present)
+{
+    Lines lines;
+    const std::vector<RSeededFolder> folders = SeededFolders();
+    for (size_t i = 0; i < folders.size(); ++i) {
+        if (i == Documents - Folder1)
+            continue;
+        lines.push_back(L"Deleting " + std::wstring(kFolderLabels[i]) + L"...");
+        lines.push_back(L"  Path: " + folders[i].Path);
+        lines.push_back(present ? L"  Sent to Recycle Bin" : L"  Folder not found (already clean)");
+        lines.push_back(L"");
+    }
+    return lines;
+}
+
+Lines DownloadLines(const std::wstring& result)
+{
+    return {L"Downloading Battle.net installer...", L"  Save to: " + InstallerCopy(), result, L""};
+}
+
+Lines ReuseLines()
+{
+    return {L"Battle.net installer already exists and is recent. Skipping download.",
+            L"  Path: " + InstallerCopy(), L""};
+}
+
+Lines LaunchLines()
+{
+    return {L"Running Battle.net installer...",
+            L"  Installer launched",
+            L"",
+            L"Waiting up to 15 minutes for the installer to complete...",
+            L"TIP: If the installer freezes at 45%, click \"Kill now\" to kill Agent.exe.",
+            L"     This forces the installer to restart the download agent and usually fixes it.",
+            L"     If it still freezes, try switching to a mobile hotspot or VPN (ISP routing issue).",
+            L"",
+            L"AFTER INSTALL: Battle.net won't auto-find your games after a clean reinstall.",
+            L"  Go to StarCraft II > click \"Locate the game\" > browse to your SC2 folder.",
+            L""};
+}
+
+Lines RunLines(std::initializer_list<Lines> parts)
+{
+    Lines all{L"=== Unsnarler - Starting cleanup ===", L""};
+    for (const Lines& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    all.push_back(kComplete);
+    return all;
+}
+
+std::wstring Joined(const Lines& lines)
+{
+    std::wstring text;
+    for (const std::wstring& line : lines)
+        text += line + L"\n";
+    return text;
+}
+
+// ---- the program, driven from outside ---------------------------------------
+
+class Unsnarler {
+public:
+    // Starts the program in a fresh portable folder whose INI file points the
+    // installer at Server (a base address; the fixed path is appended).
+    explicit Unsnarler(const std::wstring& server)
+    {
+        FFolder = ui::MakeTempFolder(L"unsnarler");
+        const std::wstring exe = FFolder + L"Unsnarler.exe";
+        if (!ui::CopyFileTo(BuildPath(UNSNARLER_EXE), exe))
+            throw std::runtime_error("cannot copy Unsnarler.exe");
+        std::ofstream(std::filesystem::path(FFolder + L"portable.marker")) << "";
+        std::ofstream ini(std::filesystem::path(FFolder + L"Unsnarler.ini"), std::ios::binary);
+        ini << "[Installer]\r\nServer=" << WideToUtf8(server) << "\r\nPublisher=" << WideToUtf8(kPublisher)
+            << "\r\n";
+        ini.close();
+        EmptyTrash();
+        SetEnvironmentVariableW(L"XDG_DATA_HOME", TrashUnixHome().c_str());
+        FProcess = ui::Process::Start(exe);
+        SetEnvironmentVariableW(L"XDG_DATA_HOME", nullptr);
+        FWindow = ui::WaitForTopWindow({L"", L"", FProcess.Id()}, 20s);
+        if (!FWindow)
+            throw std::runtime_error("the window did not appear");
+        for (const ui::Control& c : ui::Children(FWindow)) {
+            if (c.className == L"Button")
+                FButtons[c.text] = c.hwnd;
+            if (c.className == L"Edit" && (GetWindowLongW(c.hwnd, GWL_STYLE) & ES_MULTILINE))
+                FMemo = c.hwnd;
+            else if (c.className == L"msctls_statusbar32")
+                FStatus = c.hwnd;
+            else if (c.className == L"msctls_progress32")
+                FProgress = c.hwnd;
+        }
+        if (!FMemo || !FStatus || !FProgress)
+            throw std::runtime_error("memo, status bar or progress bar not found");
+        FClean = Button(L"CLEAN && REINSTALL");
+    }
+    ~Unsnarler()
+    {
+        if (FProcess.Running()) {
+            ui::Close(FWindow);
+            if (!FProcess.WaitForExit(10s))
+                FProcess.Kill();
+        }
+        ui::RemoveTree(FFolder);
+    }
+
+    ui::Hwnd Button(const std::wstring& caption) const
+    {
+        const auto found = FButtons.find(caption);
+        if (found == FButtons.end())
+            throw std::runtime_error("no button " + WideToUtf8(caption));
+        return found->second;
+    }
+
+    void SetTicks(const char* ticks)
+    {
+        for (int i = 0; i < 14; ++i) {
+            const ui::Hwnd box = Button(kSteps[i]);
+            if ((ui::CheckState(box) == 1) != (ticks[i] == '1')) {
+                ASSERT_TRUE(ui::Click(box));
+            }
+            ASSERT_EQ(ui::CheckState(box) == 1, ticks[i] == '1') << WideToUtf8(kSteps[i]);
+        }
+    }
+
+    // Presses "CLEAN && REINSTALL" and waits until the run has ended.
+    void RunCleanup()
+    {
+        ASSERT_TRUE(ui::Click(FClean, 60s));
+        ASSERT_TRUE(WaitForRunEnd()) << WideToUtf8(Memo());
+    }
+    bool WaitForRunEnd(ui::Timeout timeout = 60s)
+    {
+        return ui::WaitUntil([&] { return ui::IsEnabled(FClean) && Ends({kComplete}); }, timeout);
+    }
+
+    std::wstring Memo() const { return ui::Text(FMemo); }
+    Lines MemoLines() const { return ui::SplitLines(Memo()); }
+    bool Ends(const Lines& tail) const
+    {
+        const Lines lines = MemoLines();
+        return lines.size() >= tail.size() && std::equal(tail.begin(), tail.end(), lines.end() - tail.size());
+    }
+    std::wstring Status() const { return ui::StatusBarText(FStatus); }
+    bool WaitForStatus(const std::wstring& text, ui::Timeout timeout = 5s) const
+    {
+        return ui::WaitUntil([&] { return Status() == text; }, timeout);
+    }
+    bool ProgressVisible() const { return ui::IsVisible(FProgress); }
+
+    ui::Hwnd Window() const { return FWindow; }
+    std::wstring IniFile() const { return FFolder + L"Unsnarler.ini"; }
+    ui::Process& Process() { return FProcess; }
+
+private:
+    std::wstring FFolder;
+    ui::Process FProcess;
+    ui::Hwnd FWindow = nullptr;
+    ui::Hwnd FMemo = nullptr;
+    ui::Hwnd FStatus = nullptr;
+    ui::Hwnd FProgress = nullptr;
+    ui::Hwnd FClean = nullptr;
+    std::map<std::wstring, ui::Hwnd> FButtons; // buttons and check boxes by caption
+};
+
+std::wstring Server(const wchar_t* prefix) { return HttpUrl(prefix); }
+
+class CleanupRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The fixture folder holds the server's state and the signed files,
+        // where the shared server helpers look for them.
+        const std::wstring fixture = Env(L"QUILL_CLEANUP_FIXTURE");
+        SetEnvironmentVariableW(L"QUILL_TEST_SERVER", (fixture + L"/server").c_str());
+        SetEnvironmentVariableW(L"QUILL_SIGNED_FILES", fixture.c_str());
+    }
+    void SetUp() override { MakeMachineClean(); }
+    void TearDown() override { MakeMachineClean(); }
+};
+
+} // namespace
+
+// (a) Everything present, default ticks, a signed installer downloaded, started
+// and counted down; afterwards the machine is clean.
+TEST_F(CleanupRun, DefaultTicksCleanABrokenInstallationAndStartTheSignedInstaller)
+{
+    SeedBrokenInstallation();
+    StartLauncherProcesses(BuildPath(IDLE_PROCESS_EXE), L"");
+    ASSERT_TRUE(ui::ProcessWithNameRuns(L"Agent.exe"));
+
+    Unsnarler app(Server(L"/signed"));
+    app.SetTicks(kDefaultTicks);
+    app.RunCleanup();
+
+    EXPECT_EQ(Joined(RunLines({KillLines({{L"Battle.net.exe", true}, {L"Agent.exe", true}}), RegistryLines(true),
+                          FolderLines(true), DownloadLines(L"  Download complete"), LaunchLines()})),
+              Joined(app.MemoLines()));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kUserTree));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kMachineTree));
+    const std::vector<RSeededFolder> folders = SeededFolders();
+    for (size_t i = 0; i < folders.size(); ++i) {
+        const bool kept = i == Documents - Folder1;
+        EXPECT_EQ(kept, FolderExists(folders[i].Path)) << WideToUtf8(folders[i].Path);
+        EXPECT_EQ(!kept, TrashHolds(folders[i].Marker)) << WideToUtf8(folders[i].Path);
+    }
+    EXPECT_TRUE(FolderExists(SeededGameFolder()));
+    EXPECT_FALSE(ui::ProcessWithNameRuns(L"Agent.exe"));
+    EXPECT_FALSE(ui::ProcessWithNameRuns(L"Battle.net.exe"));
+    EXPECT_TRUE(ui::ProcessWithNameRuns(L"Battle.net-Setup.exe"));
+    EXPECT_TRUE(app.WaitForStatus(kCountdownOneSecond, 3s)) << WideToUtf8(app.Status());
+    EXPECT_TRUE(app.ProgressVisible());
+
+    // "Kill now" during the countdown ends the installer and leaves the countdown running.
+    ASSERT_TRUE(ui::Click(app.Button(L"Kill now")));
+    Lines killed = KillLines({{L"Battle.net-Setup.exe", true}});
+    killed.pop_back(); // no step guard here, so no closing empty line
+    EXPECT_TRUE(app.Ends(killed)) << WideToUtf8(app.Memo());
+    EXPECT_FALSE(ui::ProcessWithNameRuns(L"Battle.net-Setup.exe"));
+    EXPECT_TRUE(app.ProgressVisible());
+    EXPECT_TRUE(app.WaitForStatus(
+        L"Installer running... 14:56 remaining  \u2014  Click \"Kill now\" if stuck at 45%", 6s))
+        << WideToUtf8(app.Status());
+}
+
+// (b) A clean machine: every step finds nothing to do.
+TEST_F(CleanupRun, CleanMachineReportsEveryStepAsAlreadyClean)
+{
+    Unsnarler app(Server(L"/signed"));
+    app.SetTicks(kDefaultTicks);
+    app.RunCleanup();
+    EXPECT_EQ(Joined(RunLines({KillLines({}), RegistryLines(false), FolderLines(false),
+                          DownloadLines(L"  Download complete"), LaunchLines()})),
+              Joined(app.MemoLines()));
+}
+
+// (c) Nothing ticked: the banner and the closing line, and nothing is touched.
+TEST_F(CleanupRun, NothingTickedOnlyBannerAndClosingLine)
+{
+    SeedBrokenInstallation();
+    Unsnarler app(Server(L"/signed"));
+    app.SetTicks(kNoTicks);
+    app.RunCleanup();
+    EXPECT_EQ(Joined(RunLines({})), Joined(app.MemoLines()));
+    EXPECT_TRUE(app.WaitForStatus(L"Ready."));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kUserTree));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kMachineTree));
+    for (const RSeededFolder& folder : SeededFolders())
+        EXPECT_TRUE(FolderExists(folder.Path));
+}
+
+// (d) A 404 and no older copy: the failure line, no attempt to start anything.
+TEST_F(CleanupRun, FailedDownloadWithoutOlderCopyStartsNothing)
+{
+    Unsnarler app(Server(L"/missing"));
+    app.SetTicks("00000000000011");
+    app.RunCleanup();
+    EXPECT_EQ(Joined(RunLines({DownloadLines(L"  Download FAILED (HTTP HTTP error 404: Not Found)")})),
+              Joined(app.MemoLines()));
+    EXPECT_TRUE(app.WaitForStatus(L"Ready."));
+    EXPECT_FALSE(app.ProgressVisible());
+}
+
+// (e) The seven-day rule, and a copy whose signature does not verify is never
+// "recent". The server has no installer, so a download shows as a failure and
+// the older copy is what gets started (or refused).
+TEST_F(CleanupRun, RecentSignedCopyIsReusedOlderOrUntrustedCopyIsDownloadedAgain)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* kind;
+        int ageHours;
+        bool reused;
+    } cases[] = {
+        {"signed, 6 days 23 hours", L"signed", 6 * 24 + 23, true},
+        {"signed, 7 days", L"signed", 7 * 24, false},
+        {"signed, 1 day in the future", L"signed", -24, true},
+        {"unsigned, 1 hour", L"unsigned", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeMachineClean();
+        PlaceInstallerCopy(c.kind, c.ageHours);
+        Unsnarler app(Server(L"/missing"));
+        app.SetTicks("00000000000011");
+        app.RunCleanup();
+        const Lines memo = app.MemoLines();
+        if (c.reused) {
+            EXPECT_EQ(Joined(RunLines({ReuseLines(), LaunchLines()})), Joined(memo));
+        } else {
+            const Lines failed = DownloadLines(L"  Download FAILED (HTTP HTTP error 404: Not Found)");
+            ASSERT_GE(memo.size(), 2 + failed.size());
+            EXPECT_EQ(Joined(failed), Joined(Lines(memo.begin() + 2, memo.begin() + 2 + failed.size())));
+        }
+        KillLeftovers();
+    }
+}
+
+// Only a file signed by the configured publisher is started; anything else is
+// refused with one line and no countdown.
+TEST_F(CleanupRun, InstallerIsStartedOnlyWhenSignedByTheExpectedPublisher)
+{
+    for (const wchar_t* kind : {L"unsigned", L"tampered", L"other"}) {
+        SCOPED_TRACE(WideToUtf8(kind));
+        MakeMachineClean();
+        Unsnarler app(Server((L"/" + std::wstring(kind)).c_str()));
+        app.SetTicks("00000000000011");
+        app.RunCleanup();
+        const Lines memo = app.MemoLines();
+        ASSERT_EQ(9u, memo.size()) << WideToUtf8(app.Memo());
+        EXPECT_EQ(Joined(DownloadLines(L"  Download complete")), Joined(Lines(memo.begin() + 2, memo.begin() + 6)));
+        EXPECT_EQ(0u, memo[6].rfind(L"Installer NOT started: its signature cannot be trusted. ", 0))
+            << WideToUtf8(memo[6]);
+        EXPECT_GT(memo[6].size(), 57u);
+        EXPECT_EQ(L"", memo[7]);
+        EXPECT_EQ(kComplete, memo[8]);
+        EXPECT_TRUE(app.WaitForStatus(L"Ready."));
+        EXPECT_FALSE(app.ProgressVisible());
+        EXPECT_FALSE(ui::ProcessWithNameRuns(L"Battle.net-Setup.exe"));
+    }
+}
+
+// "Run downloaded installer" alone starts the copy whatever its age, and says
+// so when there is none.
+TEST_F(CleanupRun, RunWithoutDownloadStartsAnyCopyOrSaysItIsMissing)
+{
+    {
+        Unsnarler app(Server(L"/missing"));
+        app.SetTicks("00000000000001");
+        app.RunCleanup();
+        EXPECT_EQ(Joined(RunLines({{L"Cannot run installer: file not found at " + InstallerCopy(), L""}})),
+                  Joined(app.MemoLines()));
+    }
+    PlaceInstallerCopy(L"signed", 30 * 24);
+    Unsnarler app(Server(L"/missing"));
+    app.SetTicks("00000000000001");
+    app.RunCleanup();
+    EXPECT_EQ(Joined(RunLines({LaunchLines()})), Joined(app.MemoLines()));
+}
+
+// A close during the download is refused and the run completes; a close during
+// the countdown goes through.
+TEST_F(CleanupRun, CloseIsRefusedDuringTheDownloadAndAcceptedDuringTheCountdown)
+{
+    Unsnarler app(Server(L"/slow/3000/signed"));
+    app.SetTicks("00000000000011");
+    ASSERT_TRUE(ui::Click(app.Button(L"CLEAN && REINSTALL")));
+    ASSERT_TRUE(ui::WaitUntil([&] { return app.Ends({L"  Save to: " + InstallerCopy()}); }, 5s));
+    ui::Close(app.Window());
+    ASSERT_TRUE(ui::WaitUntil([&] { return app.Ends({L"Please wait for the current operation to finish."}); }, 5s));
+    EXPECT_EQ(L"Working...", app.Status());
+    ASSERT_TRUE(app.WaitForRunEnd());
+    Lines expected = RunLines({DownloadLines(L"  Download complete"), LaunchLines()});
+    expected.insert(expected.begin() + 4, L"Please wait for the current operation to finish.");
+    EXPECT_EQ(Joined(expected), Joined(app.MemoLines()));
+    ASSERT_TRUE(app.ProgressVisible());
+
+    ui::Close(app.Window());
+    EXPECT_TRUE(app.Process().WaitForExit(10s));
+    // The installer settings are in the INI file for the user to find; the
+    // values the user wrote stay.
+    const std::string ini = ui::ReadFileBytes(app.IniFile());
+    EXPECT_NE(std::string::npos, ini.find("Publisher=" + WideToUtf8(kPublisher))) << ini;
+    EXPECT_NE(std::string::npos, ini.find("MaxDownloadMiB=512")) << ini;
+}
+
+// The countdown to zero, through the test hook that shortens the timer's period.
+TEST_F(CleanupRun, CountdownReachingZeroStopsHidesTheBarAndSaysSo)
+{
+    PlaceInstallerCopy(L"signed", 1);
+    SetEnvironmentVariableW(L"QUILL_TEST_COUNTDOWN_INTERVAL_MS", L"10");
+    Unsnarler app(Server(L"/missing"));
+    SetEnvironmentVariableW(L"QUILL_TEST_COUNTDOWN_INTERVAL_MS", nullptr);
+    app.SetTicks("00000000000001");
+    app.RunCleanup();
+    ASSERT_TRUE(app.WaitForStatus(kCountdownOver, 45s)) << WideToUtf8(app.Status());
+    Lines expected = RunLines({LaunchLines()});
+    expected.insert(expected.end(), {L"", L">>> 15 minutes elapsed. The installer should be finished by now.",
+                                     L"    If still stuck at 45%, click \"Kill now\" to kill Agent.exe, then "
+                                     L"restart the installer."});
+    EXPECT_EQ(Joined(expected), Joined(app.MemoLines()));
+    EXPECT_FALSE(app.ProgressVisible());
+    Sleep(300); // the timer is off: nothing more arrives
+    EXPECT_EQ(Joined(expected), Joined(app.MemoLines()));
+}
+
+// The WMI step against stand-ins for the system tools placed first on the
+// search path; one set fails the reset for a missing library.
+TEST_F(CleanupRun, WmiResetLogsEachOutputAndRepairsOnlyOnTheMissingLibraryError)
+{
+    const std::wstring fixtures = BuildPath(WMI_FIXTURES) + L"\\";
+    const std::wstring callLog = ui::MakeTempFolder(L"wmi") + L"calls.txt";
+    const std::wstring savedPath = Env(L"PATH");
+    struct Case {
+        const char* name;
+        std::wstring path;
+        Lines resetOutput;
+        bool repaired;
+    } cases[] = {
+        {"reset works", fixtures + L"wmi", {L"  WMI repository has been reset"}, false},
+        {"reset misses a library", fixtures + L"wmi-missing-dll;" + fixtures + L"wmi",
+         {L"  WMI repository reset failed", L"Error code:     0x8007007E", L"Facility:       Win32",
+          L"Description:    The specified module could not be found."},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileW(callLog.c_str());
+        SetEnvironmentVariableW(L"PATH", (c.path + L";C:\\windows\\system32;C:\\windows").c_str());
+        SetEnvironmentVariableW(L"WMI_FIXTURE_LOG", callLog.c_str());
+        Unsnarler app(Server(L"/missing"));
+        SetEnvironmentVariableW(L"PATH", savedPath.c_str());
+        SetEnvironmentVariableW(L"WMI_FIXTURE_LOG", nullptr);
+        app.SetTicks("00000000000100");
+        app.RunCleanup();
+
+        Lines wmi{L"Resetting WMI repository...",
+                  L"  Force-stopping TinyWall (if running)...",
+                  L"  [SC] ChangeServiceConfig SUCCESS",
+                  L"  ", // taskkill's stand-in prints nothing
+                  L"  Stopping WMI service...",
+                  L"  The Windows Management Instrumentation service was stopped successfully.",
+                  L"  Running: winmgmt /salvagerepository",
+                  L"  WMI repository is consistent",
+                  L"  Running: winmgmt /resetrepository"};
+        wmi.insert(wmi.end(), c.resetOutput.begin(), c.resetOutput.end());
+        if (c.repaired)
+            wmi.insert(wmi.end(), {L"  Reset failed with missing DLL error. Recompiling MOF files...",
+                                   L"  Re-registered DLLs", L"  Recompiled MOF files"});
+        wmi.insert(wmi.end(), {L"  Restarting WMI service...",
+                               L"  The Windows Management Instrumentation service was started successfully.",
+                               L"  Re-enabling TinyWall...", L"  [SC] ChangeServiceConfig SUCCESS",
+                               L"  The service name is invalid.",
+                               L"  TIP: If WMI reset still fails, boot into Safe Mode and run this step there.",
+                               L""});
+        EXPECT_EQ(Joined(RunLines({wmi})), Joined(app.MemoLines()));
+
+        // The tools were called with the fixed command lines, in order; the
+        // repair re-registered the WMI folder's libraries one by one.
+        const std::string calls = ui::ReadFileBytes(callLog);
+        std::string expectedCalls = "sc config TinyWall start= disabled\r\n"
+                                    "taskkill /F /FI \"SERVICES eq TinyWall\"\r\n"
+                                    "net stop winmgmt /y\r\n"
+                                    "winmgmt /salvagerepository\r\n"
+                                    "winmgmt /resetrepository\r\n";
+        EXPECT_EQ(0u, calls.rfind(expectedCalls, 0)) << calls;
+        EXPECT_EQ(c.repaired, calls.find("regsvr32 /s ") != std::string::npos) << calls;
+        EXPECT_NE(std::string::npos, calls.find("net start winmgmt\r\nsc config TinyWall start= auto\r\n"
+                                                "net start TinyWall\r\n"))
+            << calls;
+    }
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Test set-up for the end-to-end cleanup tests (CTest fixtures).
+#   fixture.sh start DIR DemoInstaller.exe   the demo installer signed four ways
+#                                            and a local server that hands them out
+#   fixture.sh stop  DIR
+# The server answers the installer's path below one prefix per kind of file, so
+# a test picks the file by the server address it writes into the INI file:
+#   /signed /unsigned /tampered /other   the demo installer signed that way
+#   /missing                             404
+#   /slow/MS/signed                      the signed one after MS milliseconds
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cmd=${1:?}
+dir=${2:?}
+installer_path=/download/installer/win/1.0.63/Battle.net-Setup.exe
+
+case "$cmd" in
+start)
+  demo=${3:?}
+  "$root/tests/download/fixture.sh" sign-files "$dir" "$demo"
+  "$root/tools/testserver.py" --stop "$dir/server"
+  rm -f "$dir/server/server.ini"
+  serve=()
+  for kind in signed unsigned tampered other; do
+    serve+=(--serve "/$kind$installer_path=$dir/$kind.exe")
+  done
+  "$root/tools/testserver.py" --state "$dir/server" --daemon --lifetime 900 --http-port 0 "${serve[@]}"
+  ;;
+stop)
+  "$root/tools/testserver.py" --stop "$dir/server"
+  ;;
+*)
+  echo "fixture.sh: unknown command $cmd" >&2
+  exit 2
+  ;;
+esac
