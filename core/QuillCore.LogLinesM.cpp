@@ -1,11 +1,12 @@
 #include "core/QuillCore.LogLinesM.h"
 
 #include <mutex>
+#include <shared_mutex>
 
 #include "core/QuillCore.Error.h"
 
-using ReadLock = std::shared_lock<std::shared_mutex>;
-using WriteLock = std::unique_lock<std::shared_mutex>;
+using ReadLock = std::shared_lock<TReadWriteLock>;
+using WriteLock = std::unique_lock<TReadWriteLock>;
 
 TLogLinesMultiThreaded::~TLogLinesMultiThreaded() { Clear(); }
 

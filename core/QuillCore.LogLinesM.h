@@ -3,9 +3,56 @@
 // lock, writers hold it alone. The lock guards the list; a record handed out
 // stays valid after the lock is released, even across a Clear on another
 // thread, because the caller shares its ownership.
-#include <shared_mutex>
+#include <condition_variable>
+#include <mutex>
 
 #include "core/QuillCore.LogLinesAbstract.h"
+
+// Many readers or one writer; a waiting writer holds new readers back, so a
+// stream of readers cannot starve it. Built on a mutex and a condition
+// variable: std::shared_mutex of the mingw-w64 runtime, run under Wine, let
+// two writers in at once in our stress test.
+class TReadWriteLock {
+public:
+    void lock()
+    {
+        std::unique_lock guard(FMutex);
+        ++FWritersWaiting;
+        FChanged.wait(guard, [this] { return !FWriting && FReaders == 0; });
+        --FWritersWaiting;
+        FWriting = true;
+    }
+    void unlock()
+    {
+        {
+            std::lock_guard guard(FMutex);
+            FWriting = false;
+        }
+        FChanged.notify_all();
+    }
+    void lock_shared()
+    {
+        std::unique_lock guard(FMutex);
+        FChanged.wait(guard, [this] { return !FWriting && FWritersWaiting == 0; });
+        ++FReaders;
+    }
+    void unlock_shared()
+    {
+        bool last;
+        {
+            std::lock_guard guard(FMutex);
+            last = --FReaders == 0;
+        }
+        if (last) FChanged.notify_all();
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    int FReaders = 0;
+    int FWritersWaiting = 0;
+    bool FWriting = false;
+};
 
 class TLogLinesMultiThreaded : public TAbstractLogLines {
 public:
@@ -24,5 +71,5 @@ public:
 private:
     int32_t AppendLocked(PLogLine Value); // the caller holds the write lock
 
-    std::shared_mutex FLock;
+    TReadWriteLock FLock;
 };

@@ -6,21 +6,12 @@
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.StreamBuff.h"
 #include "core/platform/Platform.h"
+#include "tests/support/RecordingObserver.h"
 #include "tests/support/AppFixture.h"
 
 using namespace testsupport;
 
 namespace {
-
-// An observer that writes down what it was told, in order.
-class RecordingObserver : public ILogObserver {
-public:
-    std::vector<std::string> calls;
-    void Populate() override { calls.push_back("Populate"); }
-    void PopUpWindow() override { calls.push_back("PopUpWindow"); }
-};
-
-using Calls = std::vector<std::string>;
 
 constexpr double kSecond = 1.0 / 86400.0;
 

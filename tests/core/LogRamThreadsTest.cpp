@@ -8,21 +8,7 @@
 
 #include "core/QuillCore.LogRam.h"
 #include "core/platform/Platform.h"
-
-namespace {
-
-// An observer that writes down what it was told, in order. It is called on
-// the interface thread only, so it needs no lock of its own.
-class RecordingObserver : public ILogObserver {
-public:
-    std::vector<std::string> calls;
-    void Populate() override { calls.push_back("Populate"); }
-    void PopUpWindow() override { calls.push_back("PopUpWindow"); }
-};
-
-using Calls = std::vector<std::string>;
-
-} // namespace
+#include "tests/support/RecordingObserver.h"
 
 // Calls from other threads wait for the interface thread, and reach only an
 // observer that is still registered with a log that still exists.
