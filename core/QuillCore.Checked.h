@@ -2,6 +2,7 @@
 // Integer arithmetic that raises instead of wrapping around.
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #include "core/QuillCore.Error.h"
 

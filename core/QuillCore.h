@@ -46,3 +46,18 @@ std::wstring AsciiUpper(std::wstring_view S);
 bool SameTextAscii(std::wstring_view A, std::wstring_view B);
 wchar_t FoldCase(wchar_t c);
 bool SameText(std::wstring_view A, std::wstring_view B);
+
+// ---- Numbers and dates as settings store them ----
+// Integers are decimal, or hexadecimal with the prefix "0x" (up to 8 digits, taken
+// as the 32-bit pattern). Floating-point numbers and dates use the user's regional
+// decimal separator and short date format. The Try routines accept nothing else:
+// no blanks, no trailing text.
+bool TryStrToInt(std::wstring_view S, int& Value);
+std::wstring FloatToStr(double Value); // the shortest text that reads back exactly
+bool TryStrToFloat(std::wstring_view S, double& Value);
+
+// A date-time counts days since 30 December 1899; the time of day is the fraction.
+std::wstring DateToStr(double Date); // the date part only
+bool TryStrToDate(std::wstring_view S, double& Date);
+double EncodeDate(int Year, int Month, int Day);
+void DecodeDate(double Date, int& Year, int& Month, int& Day);

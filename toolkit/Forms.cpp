@@ -105,6 +105,17 @@ TForm::~TForm()
     DestroyHandle();
 }
 
+void TForm::SetName(const std::wstring& Value)
+{
+    std::wstring name = Value;
+    for (int n = 1; !name.empty() && Owner(); ++n) {
+        TComponent* other = Owner()->FindComponent(name);
+        if (!other || other == this) break;
+        name = Value + L"_" + std::to_wstring(n);
+    }
+    TWinControl::SetName(name);
+}
+
 void TForm::AfterConstruction()
 {
     for (TComponent* c : std::vector<TComponent*>(ComponentList())) c->Loaded();
@@ -547,9 +558,10 @@ std::wstring TApplication::ExeName() const { return platform::ExecutablePath(); 
 
 TForm* TApplication::CreateFormWith(const std::function<TForm*(TComponent*)>& Construct)
 {
+    // As usual, a form becomes the main form once it is fully built.
     TForm* form = Construct(this);
-    if (!FMainForm) FMainForm = form;
     form->AfterConstruction();
+    if (!FMainForm) FMainForm = form;
     return form;
 }
 

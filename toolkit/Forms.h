@@ -73,6 +73,8 @@ public:
     void SetAcceptFiles(bool Value);
     bool KeyPreview = false;
 
+    // A second form of the same name under one owner is named Name_1, Name_2, ...
+    void SetName(const std::wstring& Value) override;
     void SetParent(TWinControl* AParent) override;
     void SetVisible(bool Value) override;
     TRect ClientRect() const override;

@@ -21,12 +21,12 @@ quill_ensure_display || exit 1
 
 jobs=$(nproc)
 status=0
-for preset in native win64 win32; do
+for preset in native native-tsan win64 win32; do
   echo "=== build $preset"
   { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; } || { status=1; echo "build $preset FAILED"; }
 done
 
-for preset in native win64; do
+for preset in native native-tsan win64; do
   echo "=== test $preset"
   ctest --preset "$preset" -j "$jobs" --no-tests=error || status=1
 done

@@ -1,9 +1,12 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sys/time.h>
 #include <vector>
@@ -27,6 +30,8 @@ std::wstring WithTrailingSlash(std::wstring path)
     if (!path.empty() && path.back() != L'/') path += L'/';
     return path;
 }
+
+std::wstring ErrnoText() { return Utf8ToWide(std::strerror(errno)); }
 
 bool StatIs(const std::wstring& path, bool followLink, mode_t type)
 {
@@ -131,6 +136,50 @@ std::vector<FolderEntry> ListFolder(const std::wstring& folder)
     closedir(dir);
     return entries;
 }
+
+std::wstring ReadWholeFile(const std::wstring& path, std::string& bytes)
+{
+    bytes.clear();
+    const int fd = open(Narrow(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ErrnoText();
+    std::wstring error;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = ErrnoText();
+        if (got <= 0) break;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return error;
+}
+
+std::wstring WriteWholeFile(const std::wstring& path, std::string_view bytes, FileWrite mode)
+{
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == FileWrite::Append ? O_APPEND : O_TRUNC);
+    const int fd = open(Narrow(path).c_str(), flags, 0666);
+    if (fd < 0) return ErrnoText();
+    std::wstring error;
+    while (!bytes.empty() && error.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0)
+            error = ErrnoText();
+        else
+            bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    if (error.empty() && mode == FileWrite::TruncateAndFlush && fsync(fd) != 0) error = ErrnoText();
+    if (close(fd) != 0 && error.empty()) error = ErrnoText();
+    return error;
+}
+
+std::wstring ReplaceFileWith(const std::wstring& source, const std::wstring& target)
+{
+    return rename(Narrow(source).c_str(), Narrow(target).c_str()) == 0 ? std::wstring() : ErrnoText();
+}
+
+bool RemoveFile(const std::wstring& path) { return unlink(Narrow(path).c_str()) == 0; }
 
 std::wstring NativePath(std::wstring_view path)
 {

@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/platform/Platform.h"
@@ -39,6 +40,20 @@ bool HasAttributes(const std::wstring& path, bool followLink, bool wantDirectory
     if (attr == INVALID_FILE_ATTRIBUTES) return false;
     if (followLink && (attr & FILE_ATTRIBUTE_REPARSE_POINT)) return false; // dangling link
     return ((attr & FILE_ATTRIBUTE_DIRECTORY) != 0) == wantDirectory;
+}
+
+// The system's text for GetLastError(), without the line break it ends with.
+std::wstring LastErrorText()
+{
+    const DWORD code = GetLastError();
+    wchar_t* raw = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&raw), 0, nullptr);
+    std::wstring text = n && raw ? std::wstring(raw, n) : L"System error " + std::to_wstring(code);
+    LocalFree(raw);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+    return text;
 }
 
 } // namespace
@@ -127,6 +142,54 @@ std::vector<FolderEntry> ListFolder(const std::wstring& folder)
     FindClose(find);
     return entries;
 }
+
+std::wstring ReadWholeFile(const std::wstring& path, std::string& bytes)
+{
+    bytes.clear();
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return LastErrorText();
+    std::wstring error;
+    char buffer[65536];
+    for (DWORD got = 0;;) {
+        if (!ReadFile(h, buffer, sizeof buffer, &got, nullptr)) {
+            error = LastErrorText();
+            break;
+        }
+        if (got == 0) break;
+        bytes.append(buffer, got);
+    }
+    CloseHandle(h);
+    return error;
+}
+
+std::wstring WriteWholeFile(const std::wstring& path, std::string_view bytes, FileWrite mode)
+{
+    const bool append = mode == FileWrite::Append;
+    HANDLE h = CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return LastErrorText();
+    std::wstring error;
+    while (!bytes.empty() && error.empty()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 20));
+        if (!WriteFile(h, bytes.data(), chunk, &written, nullptr) || written == 0)
+            error = LastErrorText();
+        else
+            bytes.remove_prefix(written);
+    }
+    if (error.empty() && mode == FileWrite::TruncateAndFlush && !FlushFileBuffers(h)) error = LastErrorText();
+    if (!CloseHandle(h) && error.empty()) error = LastErrorText();
+    return error;
+}
+
+std::wstring ReplaceFileWith(const std::wstring& source, const std::wstring& target)
+{
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
+    return LastErrorText();
+}
+
+bool RemoveFile(const std::wstring& path) { return DeleteFileW(path.c_str()) != 0; }
 
 std::wstring NativePath(std::wstring_view path) { return std::wstring(path); }
 

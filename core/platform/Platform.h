@@ -48,6 +48,18 @@ struct FolderEntry {
 };
 std::vector<FolderEntry> ListFolder(const std::wstring& folder);
 
+// Whole files. Each returns an empty text on success, otherwise the system's
+// description of the failure.
+std::wstring ReadWholeFile(const std::wstring& path, std::string& bytes);
+enum class FileWrite { Truncate, Append, TruncateAndFlush };
+// Creates the file when it is missing. TruncateAndFlush also waits until the
+// bytes are on the disk, for a file that is about to replace another.
+std::wstring WriteWholeFile(const std::wstring& path, std::string_view bytes, FileWrite mode);
+// Puts source in the place of target in one step: a reader sees the old target
+// or the new one, never a mixture. Target need not exist.
+std::wstring ReplaceFileWith(const std::wstring& source, const std::wstring& target);
+bool RemoveFile(const std::wstring& path);
+
 // The path in the form the OS calls take (identity on Windows; '\' -> '/' on POSIX).
 std::wstring NativePath(std::wstring_view path);
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "core/QuillCore.Encoding.h"
 #include "core/platform/Platform.h"
@@ -24,10 +25,10 @@ inline std::string ReadBytes(const std::wstring& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void WriteBytes(const std::wstring& path, const std::string& bytes)
+inline void WriteBytes(const std::wstring& path, std::string_view bytes)
 {
     std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
-    out << bytes;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 class TempFolder {

@@ -1,0 +1,241 @@
+#include "core/QuillCore.Download.h"
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <cwchar>
+
+#include "core/QuillCore.Error.h"
+
+#ifndef WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3
+#define WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3 0x00002000
+#endif
+
+void RHttpOptions::Reset()
+{
+    UserAgent = DefaultUserAgent();
+    HandleRedirects = true;
+    MaxRedirects = 10;
+    AllowCookies = false;
+    ResponseTimeout = 60000;
+    ConnectionTimeout = 60000;
+    MaxResponseSize = DefaultMaxResponseSize;
+}
+
+std::wstring DefaultUserAgent()
+{
+    return L"QuillDownloader/1.0 (Unsnarler HttpDownloader; +https://github.com/unsnarler/unsnarler)";
+}
+
+namespace {
+
+// A failed WinHTTP call or transfer; its message follows "Download error: ".
+class EHttpFailure : public EQuillError {
+public:
+    using EQuillError::EQuillError;
+};
+
+std::wstring WinHttpErrorText(DWORD code)
+{
+    struct Known {
+        DWORD Code;
+        const wchar_t* Text;
+    };
+    static const Known known[] = {
+        {ERROR_WINHTTP_NAME_NOT_RESOLVED, L"The server name or address could not be resolved"},
+        {ERROR_WINHTTP_CANNOT_CONNECT, L"A connection with the server could not be established"},
+        {ERROR_WINHTTP_CONNECTION_ERROR, L"The connection with the server was reset or terminated"},
+        {ERROR_WINHTTP_TIMEOUT, L"The operation timed out"},
+        {ERROR_WINHTTP_SECURE_FAILURE, L"A security error occurred"},
+        {ERROR_WINHTTP_REDIRECT_FAILED, L"The redirection failed"},
+        {ERROR_WINHTTP_INVALID_URL, L"The URL is invalid"},
+        {ERROR_WINHTTP_UNRECOGNIZED_SCHEME, L"The URL does not use a recognized protocol"},
+        {ERROR_WINHTTP_INVALID_SERVER_RESPONSE, L"The server response could not be parsed"},
+        {ERROR_WINHTTP_OPERATION_CANCELLED, L"The operation was cancelled"},
+    };
+    std::wstring text;
+    for (const Known& k : known)
+        if (k.Code == code) text = k.Text;
+    if (text.empty()) {
+        wchar_t* buffer = nullptr;
+        const DWORD length = FormatMessageW(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
+                FORMAT_MESSAGE_IGNORE_INSERTS,
+            GetModuleHandleW(L"winhttp.dll"), code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        if (length && buffer) {
+            text.assign(buffer, length);
+            while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L'.'))
+                text.pop_back();
+        }
+        LocalFree(buffer);
+        if (text.empty()) text = L"The transfer failed";
+    }
+    return text + L" (error " + std::to_wstring(code) + L")";
+}
+
+[[noreturn]] void RaiseLastError()
+{
+    throw EHttpFailure(WinHttpErrorText(GetLastError()));
+}
+
+void Check(BOOL ok)
+{
+    if (!ok) RaiseLastError();
+}
+
+// Closes a WinHTTP handle when it leaves scope.
+class THttpHandle {
+public:
+    explicit THttpHandle(HINTERNET handle) : FHandle(handle)
+    {
+        if (!FHandle) RaiseLastError();
+    }
+    ~THttpHandle() { WinHttpCloseHandle(FHandle); }
+    THttpHandle(const THttpHandle&) = delete;
+    THttpHandle& operator=(const THttpHandle&) = delete;
+    operator HINTERNET() const { return FHandle; }
+
+private:
+    HINTERNET FHandle;
+};
+
+void SetDwordOption(HINTERNET handle, DWORD option, DWORD value)
+{
+    Check(WinHttpSetOption(handle, option, &value, sizeof(value)));
+}
+
+std::wstring RequestHeaders(const THttpHeaders& headers)
+{
+    std::wstring text;
+    for (const auto& [name, value] : headers) {
+        // A line break would let a value add headers or end the request.
+        Assert(name.find_first_of(L"\r\n:") == std::wstring::npos && value.find_first_of(L"\r\n") == std::wstring::npos,
+               L"DownloadToMemory: header \"" + name + L"\" contains a line break or colon");
+        text += name + L": " + value + L"\r\n";
+    }
+    return text;
+}
+
+std::wstring QueryStatusText(HINTERNET request)
+{
+    DWORD size = 0;
+    WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_TEXT, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                        &size, WINHTTP_NO_HEADER_INDEX);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return {};
+    std::wstring text(size / sizeof(wchar_t), L'\0');
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_TEXT, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
+                             WINHTTP_NO_HEADER_INDEX))
+        return {};
+    text.resize(size / sizeof(wchar_t));
+    return text;
+}
+
+DWORD QueryNumber(HINTERNET request, DWORD query, bool& present)
+{
+    DWORD value = 0, size = sizeof(value);
+    present = WinHttpQueryHeaders(request, query | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX, &value,
+                                  &size, WINHTTP_NO_HEADER_INDEX);
+    return value;
+}
+
+[[noreturn]] void RaiseTooLarge(int64_t limit)
+{
+    throw EHttpFailure(L"The response body is larger than the limit of " + std::to_wstring(limit) + L" bytes");
+}
+
+// The GET itself. Returns the status code; the body goes into Body, the status
+// text into StatusText.
+DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptions& options, TMemoryStream& body,
+          std::wstring& statusText)
+{
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof(parts);
+    parts.dwHostNameLength = static_cast<DWORD>(-1);
+    parts.dwUrlPathLength = static_cast<DWORD>(-1);
+    parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    Check(WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts));
+    if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)
+        throw EHttpFailure(WinHttpErrorText(ERROR_WINHTTP_UNRECOGNIZED_SCHEME));
+    const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+    std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
+    path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    if (path.empty()) path = L"/";
+
+    // In the order of the settings: agent, redirects, cookies, time-outs, then TLS.
+    THttpHandle session(WinHttpOpen(options.UserAgent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                    WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!options.HandleRedirects)
+        SetDwordOption(session, WINHTTP_OPTION_REDIRECT_POLICY, WINHTTP_OPTION_REDIRECT_POLICY_NEVER);
+    Check(WinHttpSetTimeouts(session, options.ConnectionTimeout, options.ConnectionTimeout, options.ResponseTimeout,
+                             options.ResponseTimeout));
+    SetDwordOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS,
+                   WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3);
+
+    THttpHandle connection(WinHttpConnect(session, host.c_str(), parts.nPort, 0));
+    THttpHandle request(WinHttpOpenRequest(connection, L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                           WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                           parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0));
+    if (options.HandleRedirects)
+        SetDwordOption(request, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS,
+                       static_cast<DWORD>(options.MaxRedirects < 0 ? 0 : options.MaxRedirects));
+    if (!options.AllowCookies) SetDwordOption(request, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_COOKIES);
+    SetDwordOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, static_cast<DWORD>(options.ResponseTimeout));
+
+    const std::wstring extra = RequestHeaders(headers);
+    Check(WinHttpSendRequest(request, extra.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : extra.c_str(),
+                             static_cast<DWORD>(extra.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, 0));
+    Check(WinHttpReceiveResponse(request, nullptr));
+
+    bool present = false;
+    const DWORD status = QueryNumber(request, WINHTTP_QUERY_STATUS_CODE, present);
+    if (!present) RaiseLastError();
+    statusText = QueryStatusText(request);
+    if (status != 200) return status;
+
+    // Refuse a declared oversize body before reading any of it; an undeclared
+    // one is stopped as soon as it passes the limit.
+    const DWORD declared = QueryNumber(request, WINHTTP_QUERY_CONTENT_LENGTH, present);
+    if (present && static_cast<int64_t>(declared) > options.MaxResponseSize) RaiseTooLarge(options.MaxResponseSize);
+
+    std::string chunk(64 * 1024, '\0');
+    for (;;) {
+        DWORD read = 0;
+        Check(WinHttpReadData(request, chunk.data(), static_cast<DWORD>(chunk.size()), &read));
+        if (read == 0) break;
+        if (body.Size() + read > options.MaxResponseSize) RaiseTooLarge(options.MaxResponseSize);
+        body.Write(std::string_view(chunk.data(), read));
+    }
+    return status;
+}
+
+} // namespace
+
+std::unique_ptr<TMemoryStream> DownloadToMemory(const std::wstring& URL, std::wstring& ErrorMsg,
+                                                const THttpHeaders& Headers,
+                                                const std::optional<RHttpOptions>& Options)
+{
+    ErrorMsg.clear();
+    RHttpOptions options;
+    if (Options)
+        options = *Options;
+    else
+        options.Reset();
+
+    auto body = std::make_unique<TMemoryStream>();
+    try {
+        std::wstring statusText;
+        const DWORD status = Get(URL, Headers, options, *body, statusText);
+        if (status != 200) {
+            ErrorMsg = L"HTTP error " + std::to_wstring(status) + L": " + statusText;
+            return nullptr;
+        }
+    } catch (const EHttpFailure& e) {
+        ErrorMsg = L"Download error: " + e.Message();
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        ErrorMsg = L"Download error: Out of memory";
+        return nullptr;
+    }
+    body->SetPosition(0);
+    return body;
+}

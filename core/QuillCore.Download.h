@@ -1,0 +1,41 @@
+#pragma once
+// One HTTP(S) GET into memory, on the system's HTTP client (WinHTTP).
+// Windows only: this unit is left out of the POSIX build.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/QuillCore.MemoryStream.h"
+
+// The client settings of a download.
+struct RHttpOptions {
+    std::wstring UserAgent;
+    bool HandleRedirects;
+    int32_t MaxRedirects;
+    bool AllowCookies;
+    int32_t ResponseTimeout;   // milliseconds
+    int32_t ConnectionTimeout; // milliseconds
+    // The largest response body kept in memory, in bytes; a larger one ends the
+    // transfer with an error instead of exhausting memory.
+    int64_t MaxResponseSize;
+
+    void Reset();
+};
+
+inline constexpr int64_t DefaultMaxResponseSize = int64_t{512} * 1024 * 1024;
+
+// "Product/1.0 (Unsnarler HttpDownloader; +home page)"
+std::wstring DefaultUserAgent();
+
+using THttpHeaders = std::vector<std::pair<std::wstring, std::wstring>>;
+
+// GETs URL and returns the response body (possibly empty), or nil with ErrorMsg
+// saying why: "HTTP error <code>: <status text>" when the final answer is not
+// exactly 200, "Download error: <message>" when the transfer itself failed.
+// ErrorMsg is empty on success. Headers are extra request headers.
+std::unique_ptr<TMemoryStream> DownloadToMemory(const std::wstring& URL, std::wstring& ErrorMsg,
+                                                const THttpHeaders& Headers = {},
+                                                const std::optional<RHttpOptions>& Options = std::nullopt);

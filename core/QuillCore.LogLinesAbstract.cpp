@@ -1,0 +1,97 @@
+#include "core/QuillCore.LogLinesAbstract.h"
+
+#include "core/QuillCore.Checked.h"
+#include "core/QuillCore.Error.h"
+#include "core/QuillCore.StreamBuff.h"
+#include "core/platform/Platform.h"
+
+namespace {
+const char* const kSignature = "TLogLines";
+constexpr int64_t kLineCheckBytes = 8;
+constexpr int64_t kSectionCheckBytes = 64;
+} // namespace
+
+PLogLine TAbstractLogLines::ItemAt(int32_t Index) const
+{
+    if (Index < 0 || static_cast<size_t>(Index) >= FList.size())
+        throw ERangeError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+    return FList[static_cast<size_t>(Index)];
+}
+
+int32_t TAbstractLogLines::CountIn() const { return CheckedCast<int32_t>(FList.size()); }
+
+int32_t TAbstractLogLines::CountFilteredIn(TLogVerbLvl Verbosity) const
+{
+    int32_t count = 0;
+    for (const auto& line : FList)
+        if (PassesVerbosity(line->Level, Verbosity)) ++count;
+    return count;
+}
+
+int32_t TAbstractLogLines::FilteredRowIn(int32_t Row, TLogVerbLvl Verbosity) const
+{
+    int32_t passing = -1;
+    for (size_t i = 0; i < FList.size(); ++i) {
+        if (PassesVerbosity(FList[i]->Level, Verbosity) && ++passing == Row) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+int32_t TAbstractLogLines::CountFiltered(TLogVerbLvl Verbosity) { return CountFilteredIn(Verbosity); }
+
+PLogLine TAbstractLogLines::NewLine(const std::wstring& Msg, TLogVerbLvl Level, bool Bold)
+{
+    auto line = std::make_shared<RLogLine>();
+    line->Msg = Msg;
+    line->Level = Level;
+    line->Bold = Bold;
+    line->Time = platform::Now();
+    return line;
+}
+
+void TAbstractLogLines::ReadFromStream(TQuillStream& Stream)
+{
+    ReadSection(Stream, [this](PLogLine line) { Add(std::move(line)); });
+}
+
+void TAbstractLogLines::WriteToStream(TQuillStream& Stream) { WriteSection(Stream); }
+
+void TAbstractLogLines::WriteSection(TQuillStream& Stream) const
+{
+    Stream.WriteHeader(kSignature, StreamVersion);
+    Stream.WriteInteger(CountIn());
+    for (const auto& line : FList) {
+        Stream.WriteString(line->Msg);
+        Stream.WriteInteger(static_cast<int32_t>(line->Level));
+        Stream.WriteInteger(line->Indent);
+        Stream.WriteBoolean(line->Bold);
+        Stream.WriteDate(line->Time);
+        Stream.WritePaddingValidation(kLineCheckBytes);
+    }
+    Stream.WritePaddingValidation(kSectionCheckBytes);
+}
+
+void TAbstractLogLines::ReadSection(TQuillStream& Stream, const std::function<void(PLogLine)>& append)
+{
+    const uint16_t version = Stream.ReadHeader(kSignature);
+    if (version == 0) return; // unusable header, already reported
+    if (version != StreamVersion) throw EInOutError(L"Unsupported stream version.");
+
+    // A damaged count cannot promise more lines than the rest of the file can hold.
+    const int32_t count = Stream.ReadInteger();
+    if (count < 0) throw ERangeError(L"Range check error");
+    if (count > (Stream.Size() - Stream.Position()) / MinLineRecordSize)
+        throw EAssertionFailed(L"Read beyond stream!");
+
+    for (int32_t i = 0; i < count; ++i) {
+        auto line = std::make_shared<RLogLine>();
+        line->Msg = Stream.ReadString();
+        line->Level = static_cast<TLogVerbLvl>(static_cast<uint8_t>(Stream.ReadInteger() & 0xFF));
+        line->Indent = Stream.ReadInteger();
+        line->Bold = Stream.ReadBoolean();
+        line->Time = Stream.ReadDate();
+        Stream.ReadPaddingValidation(kLineCheckBytes);
+        append(std::move(line));
+    }
+    Stream.ReadPaddingValidation(kSectionCheckBytes);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The log line store: an ordered list of line records, appended at the end and
+// read by index, with verbosity filtering and a binary stream form ("TLogLines",
+// version 5). Two implementations: QuillCore.LogLinesS (one thread) and
+// QuillCore.LogLinesM (locked, for logs written by several threads).
+//
+// Records are shared: a PLogLine handed out is the stored record itself, and it
+// stays valid for as long as the caller holds it, even when the store is cleared
+// meanwhile on another thread. Stored records are not changed after they were added.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/QuillCore.LogTypes.h"
+#include "core/QuillCore.Types.h"
+
+class TQuillStream;
+
+struct RLogLine {
+    std::wstring Msg;        // one line: line breaks were turned into blanks
+    TLogVerbLvl Level = lvInfos;
+    int32_t Indent = 0;
+    bool Bold = false;
+    TDateTime Time = 0;      // local time the line was added
+};
+using PLogLine = std::shared_ptr<RLogLine>;
+
+class TAbstractLogLines {
+public:
+    static constexpr uint16_t StreamVersion = 5;
+    static constexpr int64_t MinLineRecordSize = 29; // a line record with an empty message
+
+    TAbstractLogLines() = default;
+    virtual ~TAbstractLogLines() = default;
+    TAbstractLogLines(const TAbstractLogLines&) = delete;
+    TAbstractLogLines& operator=(const TAbstractLogLines&) = delete;
+
+    virtual PLogLine getItem(int32_t Index) = 0;
+    PLogLine operator[](int32_t Index) { return getItem(Index); }
+    virtual void Clear() = 0;
+    virtual int32_t Count() = 0;
+    virtual int32_t CountFiltered(TLogVerbLvl Verbosity);
+    // The index of line number Row (from 0) among the lines passing Verbosity, or -1.
+    virtual int32_t Row2FilteredRow(int32_t Row, TLogVerbLvl Verbosity) = 0;
+    virtual int32_t Add(PLogLine Value) = 0;
+    virtual PLogLine AddNewLine(const std::wstring& Msg, TLogVerbLvl Level, bool Bold) = 0;
+    // Appends the lines of one "TLogLines" section; a header that does not match reads nothing.
+    virtual void ReadFromStream(TQuillStream& Stream);
+    virtual void WriteToStream(TQuillStream& Stream);
+
+protected:
+    // The unlocked work shared by both stores.
+    PLogLine ItemAt(int32_t Index) const;
+    int32_t CountIn() const;
+    int32_t CountFilteredIn(TLogVerbLvl Verbosity) const;
+    int32_t FilteredRowIn(int32_t Row, TLogVerbLvl Verbosity) const;
+    static PLogLine NewLine(const std::wstring& Msg, TLogVerbLvl Level, bool Bold);
+    void ReadSection(TQuillStream& Stream, const std::function<void(PLogLine)>& append);
+    void WriteSection(TQuillStream& Stream) const;
+
+    std::vector<PLogLine> FList;
+};

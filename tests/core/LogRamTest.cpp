@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/QuillCore.AppData.h"
+#include "core/QuillCore.Error.h"
+#include "core/QuillCore.StreamBuff.h"
+#include "core/platform/Platform.h"
+#include "tests/support/AppFixture.h"
+
+using namespace testsupport;
+
+namespace {
+
+// An observer that writes down what it was told, in order.
+class RecordingObserver : public ILogObserver {
+public:
+    std::vector<std::string> calls;
+    void Populate() override { calls.push_back("Populate"); }
+    void PopUpWindow() override { calls.push_back("PopUpWindow"); }
+};
+
+using Calls = std::vector<std::string>;
+
+constexpr double kSecond = 1.0 / 86400.0;
+
+} // namespace
+
+TEST(RamLog, WarningsAndErrorsPopTheWindowUpOnlyWhenAsked)
+{
+    struct Case { void (TRamLog::*add)(const std::wstring&); bool showOnError; Calls expected; };
+    const Case cases[] = {
+        {&TRamLog::AddWarn, true, {"Populate", "PopUpWindow"}},
+        {&TRamLog::AddError, true, {"Populate", "PopUpWindow"}},
+        {&TRamLog::AddWarn, false, {"Populate"}},
+        {&TRamLog::AddError, false, {"Populate"}},
+        {&TRamLog::AddImpo, true, {"Populate"}},
+        {&TRamLog::AddBold, true, {"Populate"}},
+        {&TRamLog::AddDebug, true, {"Populate"}},
+        {&TRamLog::AddInfo, true, {"Populate"}},
+    };
+    for (const auto& c : cases) {
+        RecordingObserver observer;
+        TRamLog log(c.showOnError, &observer, false);
+        (log.*c.add)(L"message");
+        EXPECT_EQ(observer.calls, c.expected);
+
+        log.UnregisterLogObserver();
+        (log.*c.add)(L"message");
+        EXPECT_EQ(observer.calls, c.expected); // no observer: nothing, and no failure
+        EXPECT_EQ(log.Count(false, lvDebug), 2);
+    }
+}
+
+TEST(RamLog, AddingOperationsStoreOneLineEach)
+{
+    TRamLog log(false, nullptr, false);
+    log.AddMsg(L"a\r\nb\rc\nd");
+    log.AddMsgInt(L"Count: ", 5);
+    log.AddMsgInt(L"Delta ", -12);
+    log.AddEmptyRow();
+    log.AddBold(L"bold");
+    log.AddDebug(L"d");
+    log.AddVerb(L"v");
+    log.AddHint(L"h");
+    struct Expected { std::wstring msg; TLogVerbLvl level; bool bold; };
+    const Expected expected[] = {
+        {L"a b c d", lvInfos, false}, {L"Count: 5", lvInfos, false}, {L"Delta -12", lvInfos, false},
+        {L"", lvInfos, false},        {L"bold", lvInfos, true},      {L"d", lvDebug, false},
+        {L"v", lvVerbose, false},     {L"h", lvHints, false},
+    };
+    ASSERT_EQ(log.Count(false, lvDebug), 8);
+    for (int i = 0; i < 8; ++i) {
+        const PLogLine line = log.Lines->getItem(i);
+        EXPECT_EQ(line->Msg, expected[i].msg);
+        EXPECT_EQ(line->Level, expected[i].level);
+        EXPECT_EQ(line->Bold, expected[i].bold);
+    }
+    EXPECT_EQ(log.Count(true, lvInfos), 5);
+    EXPECT_EQ(log.Count(true, lvHints), 6);
+}
+
+TEST(RamLog, TextForm)
+{
+    TRamLog log(false, nullptr, false);
+    EXPECT_EQ(log.GetAsText(), L"");
+    log.AddInfo(L"first");
+    log.AddEmptyRow();
+    log.AddError(L"third");
+    EXPECT_EQ(log.GetAsText(), L"first\r\n\r\nthird");
+
+    TempFolder temp;
+    log.SaveAsText(temp / L"log.txt");
+    EXPECT_EQ(ReadBytes(temp / L"log.txt"), "first\r\n\r\nthird");
+    log.AddInfo(L"\u00fcber");
+    log.SaveAsText(temp / L"log.txt");
+    EXPECT_EQ(ReadBytes(temp / L"log.txt"), "\xEF\xBB\xBF" "first\r\n\r\nthird\r\n\xC3\xBC" "ber");
+}
+
+TEST(RamLog, ClearNotifies)
+{
+    RecordingObserver observer;
+    TRamLog log(false, &observer, false);
+    log.Lines->AddNewLine(L"x", lvInfos, false);
+    log.Clear();
+    EXPECT_EQ(log.Count(false, lvDebug), 0);
+    EXPECT_EQ(observer.calls, Calls{"Populate"});
+}
+
+class RamLogFileTest : public ::testing::Test {
+protected:
+    TempFolder temp;
+    std::wstring path = temp / L"log.logbin";
+};
+
+TEST_F(RamLogFileTest, AnEmptyLogIs168Bytes)
+{
+    TRamLog log(false, nullptr, false);
+    log.SaveToFile(path);
+    const std::string bytes = ReadBytes(path);
+    ASSERT_EQ(bytes.size(), 168u);
+    EXPECT_EQ(bytes.substr(0, 17), std::string("QuSt\x07\0\0\0TRamLog\x05\0", 17));
+    EXPECT_EQ(bytes.substr(17, 19), std::string("QuSt\x09\0\0\0TLogLines\x05\0", 19));
+    EXPECT_EQ(bytes.substr(36, 4), std::string(4, '\0'));
+    EXPECT_EQ(bytes.substr(40, 64), TQuillStream::ValidationPattern);
+    EXPECT_EQ(bytes.substr(104, 64), TQuillStream::ValidationPattern);
+}
+
+TEST_F(RamLogFileTest, SavedLinesLoadBackAsTheyWere)
+{
+    TRamLog log(false, nullptr, false);
+    const std::wstring messages[] = {L"plain", L"", L"\u00c4rger \u4e2d\u6587 \U0001F600"};
+    for (int level = 0; level <= 6; ++level)
+        for (bool bold : {false, true}) {
+            auto line = std::make_shared<RLogLine>();
+            line->Msg = messages[(level + bold) % 3];
+            line->Level = static_cast<TLogVerbLvl>(level);
+            line->Bold = bold;
+            line->Indent = level * 2 + bold;
+            line->Time = 46000.25 + level + bold * kSecond;
+            log.Lines->Add(line);
+        }
+    log.SaveToFile(path);
+    int64_t recordBytes = 0;
+    for (int i = 0; i < log.Lines->Count(); ++i)
+        recordBytes += 29 + static_cast<int64_t>(WideToUtf8(log.Lines->getItem(i)->Msg).size());
+    EXPECT_EQ(static_cast<int64_t>(ReadBytes(path).size()), 40 + recordBytes + 128);
+
+    RecordingObserver observer;
+    TRamLog loaded(false, &observer, true);
+    loaded.AddInfo(L"replaced by the load");
+    observer.calls.clear();
+    ASSERT_TRUE(loaded.LoadFromFile(path));
+    EXPECT_EQ(observer.calls, (Calls{"Populate", "Populate"})); // the clear, then the load
+    ASSERT_EQ(loaded.Lines->Count(), log.Lines->Count());
+    for (int i = 0; i < log.Lines->Count(); ++i) {
+        const RLogLine& a = *log.Lines->getItem(i);
+        const RLogLine& b = *loaded.Lines->getItem(i);
+        EXPECT_EQ(a.Msg, b.Msg);
+        EXPECT_EQ(a.Level, b.Level);
+        EXPECT_EQ(a.Indent, b.Indent);
+        EXPECT_EQ(a.Bold, b.Bold);
+        EXPECT_EQ(a.Time, b.Time);
+    }
+}
+
+TEST_F(RamLogFileTest, FilesThatCannotBeLoaded)
+{
+    TRamLog log(false, nullptr, false);
+    log.AddInfo(L"kept");
+    EXPECT_FALSE(log.LoadFromFile(temp / L"missing.logbin"));
+    EXPECT_EQ(log.Count(false, lvDebug), 1);
+
+    // Another signature: false, and the log is empty.
+    WriteBytes(path, std::string("QuSt\x07\0\0\0TOthers\x05\0", 17));
+    EXPECT_FALSE(log.LoadFromFile(path));
+    EXPECT_EQ(log.Count(false, lvDebug), 0);
+
+    // Another version of the outer section: false without reading on.
+    TRamLog source(false, nullptr, false);
+    source.AddInfo(L"one");
+    source.AddInfo(L"two");
+    source.SaveToFile(path);
+    std::string bytes = ReadBytes(path);
+    bytes[15] = 6;
+    WriteBytes(path, bytes);
+    EXPECT_FALSE(log.LoadFromFile(path));
+
+    // A damaged inner header reads no lines, and the closing block is then out of place.
+    bytes = ReadBytes(path);
+    bytes[15] = 5;
+    bytes[25] = 'X';
+    WriteBytes(path, bytes);
+    EXPECT_THROW(log.LoadFromFile(path), EQuillError);
+    EXPECT_EQ(log.Count(false, lvDebug), 0);
+
+    // A changed check byte of the second line: the first line stays, the load fails.
+    bytes[25] = 'T';
+    const size_t secondCheck = 40 + (29 + 3) + 4 + 3 + 4 + 4 + 1 + 8;
+    ASSERT_EQ(bytes.substr(secondCheck, 8), "<##Quill");
+    bytes[secondCheck + 7] = 'X';
+    WriteBytes(path, bytes);
+    try {
+        log.LoadFromFile(path);
+        FAIL();
+    }
+    catch (const EQuillError& e) {
+        EXPECT_EQ(e.Message(), L"Invalid checkpoint!!");
+    }
+    ASSERT_EQ(log.Count(false, lvDebug), 1);
+    EXPECT_EQ(log.Lines->getItem(0)->Msg, L"one");
+}
+
+// The automatic saves go to the application's data folder.
+class RamLogAutoSaveTest : public AppFixture {
+protected:
+    std::unique_ptr<TAppDataCore> app;
+    std::wstring periodic, large;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        app = Construct();
+        periodic = TAppDataCore::AppDataFolder(false) + L"PeriodicLogSave.logbin";
+        large = TAppDataCore::AppDataFolder(false) + L"LargeLogSave.logbin";
+    }
+    void TearDown() override
+    {
+        app.reset();
+        AppFixture::TearDown();
+    }
+    static int32_t LinesInFile(const std::wstring& file)
+    {
+        auto s = TQuillStream::CreateRead(file);
+        if (s->ReadHeader("TRamLog") != 5 || s->ReadHeader("TLogLines") != 5) return -1;
+        return s->ReadInteger();
+    }
+};
+
+TEST_F(RamLogAutoSaveTest, PeriodicSaveAfterSixtySeconds)
+{
+    TRamLog log(false, nullptr, false); // its last save: now
+    const TDateTime start = platform::Now();
+    TDateTime now = start;
+    log.Clock = [&] { return now; };
+
+    now = start + 59 * kSecond;
+    log.AddInfo(L"one");
+    EXPECT_FALSE(platform::FileExists(periodic));
+    now = start + 60 * kSecond;
+    log.AddInfo(L"two");
+    ASSERT_TRUE(platform::FileExists(periodic));
+    EXPECT_EQ(LinesInFile(periodic), 2);
+
+    // Counted from the last save now.
+    std::filesystem::remove(FsPath(periodic));
+    now = start + 119 * kSecond;
+    log.AddInfo(L"three");
+    EXPECT_FALSE(platform::FileExists(periodic));
+
+    // A failed save changes nothing, so the next line tries again.
+    std::filesystem::create_directory(FsPath(periodic)); // a folder where the file should go
+    now = start + 120 * kSecond;
+    EXPECT_NO_THROW(log.AddInfo(L"four"));
+    std::filesystem::remove(FsPath(periodic));
+    log.AddInfo(L"five");
+    ASSERT_TRUE(platform::FileExists(periodic));
+    EXPECT_EQ(LinesInFile(periodic), 5);
+    EXPECT_EQ(log.Count(false, lvDebug), 5);
+}
+
+TEST_F(RamLogAutoSaveTest, TheLineAfterOneMillionMovesTheLogToAFile)
+{
+    TRamLog log(false, nullptr, false);
+    for (int i = 1; i < TRamLog::MaxLines; ++i) log.Lines->AddNewLine(L"", lvInfos, false);
+    log.AddInfo(L"line 1000000");
+    EXPECT_FALSE(platform::FileExists(large));
+    EXPECT_EQ(log.Count(false, lvDebug), TRamLog::MaxLines);
+    log.AddInfo(L"line 1000001");
+    ASSERT_TRUE(platform::FileExists(large));
+    EXPECT_EQ(log.Count(false, lvDebug), 0);
+    EXPECT_EQ(LinesInFile(large), TRamLog::MaxLines + 1);
+    EXPECT_FALSE(platform::FileExists(periodic));
+}

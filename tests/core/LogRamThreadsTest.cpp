@@ -1,0 +1,103 @@
+// The log used from several threads; these run under ThreadSanitizer too.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/QuillCore.LogRam.h"
+#include "core/platform/Platform.h"
+
+namespace {
+
+// An observer that writes down what it was told, in order. It is called on
+// the interface thread only, so it needs no lock of its own.
+class RecordingObserver : public ILogObserver {
+public:
+    std::vector<std::string> calls;
+    void Populate() override { calls.push_back("Populate"); }
+    void PopUpWindow() override { calls.push_back("PopUpWindow"); }
+};
+
+using Calls = std::vector<std::string>;
+
+} // namespace
+
+// Calls from other threads wait for the interface thread, and reach only an
+// observer that is still registered with a log that still exists.
+TEST(RamLogThreads, CallsFromOtherThreadsAreQueuedToTheInterfaceThread)
+{
+    platform::ProcessQueuedCalls();
+    RecordingObserver observer;
+    TRamLog log(true, &observer, true);
+    std::thread([&] { log.AddError(L"from a worker"); }).join();
+    EXPECT_TRUE(observer.calls.empty());
+    EXPECT_EQ(platform::ProcessQueuedCalls(), 2u);
+    EXPECT_EQ(observer.calls, (Calls{"Populate", "PopUpWindow"}));
+
+    // Unregistered before the queue runs: nothing arrives.
+    observer.calls.clear();
+    std::thread([&] { log.AddInfo(L"x"); }).join();
+    log.UnregisterLogObserver();
+    platform::ProcessQueuedCalls();
+    EXPECT_TRUE(observer.calls.empty());
+
+    // Replaced by another observer: the old call does not reach the new one.
+    RecordingObserver second;
+    log.RegisterLogObserver(&observer);
+    std::thread([&] { log.AddInfo(L"y"); }).join();
+    log.RegisterLogObserver(&second);
+    platform::ProcessQueuedCalls();
+    EXPECT_TRUE(observer.calls.empty());
+    EXPECT_TRUE(second.calls.empty());
+}
+
+TEST(RamLogThreads, AQueuedCallOutlivesNeitherLogNorObserver)
+{
+    platform::ProcessQueuedCalls();
+    auto observer = std::make_unique<RecordingObserver>();
+    auto log = std::make_unique<TRamLog>(false, observer.get(), true);
+    std::thread([&] { log->AddWarn(L"late"); }).join();
+    log.reset(); // the owner frees the log (which drops the observer), then the observer
+    observer.reset();
+    EXPECT_EQ(platform::ProcessQueuedCalls(), 1u); // runs, and touches neither
+}
+
+
+TEST(RamLogThreads, WritersAndTheInterfaceThreadTogether)
+{
+    platform::ProcessQueuedCalls();
+    RecordingObserver observer;
+    TRamLog log(false, &observer, true);
+    constexpr int kWriters = 4, kLinesEach = 2000;
+    std::atomic<int> running{kWriters};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < kLinesEach; ++i) {
+                if (i % 50 == 0) log.AddWarn(L"warning\r\nfrom " + std::to_wstring(w));
+                else log.AddInfo(L"line " + std::to_wstring(i));
+            }
+            --running;
+        });
+    // The interface thread runs the queue, reads the log and changes its flag meanwhile.
+    size_t lastCount = 0;
+    while (running > 0) {
+        platform::ProcessQueuedCalls();
+        log.ShowOnError = !log.ShowOnError;
+        lastCount = static_cast<size_t>(log.Count(true, lvWarnings));
+        (void)log.GetAsText().size();
+    }
+    for (auto& t : writers) t.join();
+    log.UnregisterLogObserver();
+    const size_t seen = observer.calls.size();
+    platform::ProcessQueuedCalls();
+    EXPECT_EQ(observer.calls.size(), seen); // nothing after unregistering
+    EXPECT_EQ(log.Count(false, lvDebug), kWriters * kLinesEach);
+    EXPECT_EQ(log.Count(true, lvWarnings), kWriters * kLinesEach / 50);
+    EXPECT_LE(lastCount, static_cast<size_t>(kWriters * kLinesEach / 50));
+    EXPECT_GT(seen, 0u);
+    for (int32_t i = 0; i < log.Count(false, lvDebug); ++i)
+        EXPECT_EQ(log.Lines->getItem(i)->Msg.find(L'\n'), std::wstring::npos);
+}

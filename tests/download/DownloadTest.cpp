@@ -1,0 +1,230 @@
+// DownloadToMemory against the local test server (http://127.0.0.1, and
+// https://localhost with a test CA in the prefix's Root store).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winhttp.h>
+
+#include <regex>
+
+#include "tests/download/TestServer.h"
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+std::string Pattern(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 256);
+    return bytes;
+}
+
+RHttpOptions Defaults()
+{
+    RHttpOptions options;
+    options.Reset();
+    return options;
+}
+
+} // namespace
+
+TEST(HttpOptions, ResetGivesTheClientDefaults)
+{
+    RHttpOptions options{L"x", false, 3, true, 1, 2, 5};
+    options.Reset();
+    EXPECT_EQ(options.UserAgent, DefaultUserAgent());
+    EXPECT_TRUE(options.HandleRedirects);
+    EXPECT_EQ(options.MaxRedirects, 10);
+    EXPECT_FALSE(options.AllowCookies);
+    EXPECT_EQ(options.ResponseTimeout, 60000);
+    EXPECT_EQ(options.ConnectionTimeout, 60000);
+    EXPECT_EQ(options.MaxResponseSize, int64_t{512} * 1024 * 1024);
+    // A product token with version 1.0, then "(<name> HttpDownloader; +<address>)".
+    EXPECT_TRUE(std::regex_match(WideToUtf8(options.UserAgent),
+                                 std::regex(R"([!-~]+/1\.0 \([^;()]+ HttpDownloader; \+https?://[^ ()]+\))")))
+        << WideToUtf8(options.UserAgent);
+}
+
+TEST(DownloadToMemory, SendsItsOwnUserAgent)
+{
+    std::wstring error;
+    EXPECT_EQ(BodyOf(DownloadToMemory(HttpUrl(L"/echo/user-agent"), error)), WideToUtf8(DefaultUserAgent()));
+    RHttpOptions options = Defaults();
+    options.UserAgent = L"Other/2.0";
+    EXPECT_EQ(BodyOf(DownloadToMemory(HttpUrl(L"/echo/user-agent"), error, {}, options)), "Other/2.0");
+}
+
+// Exactly 200 is success: the body (possibly empty) and no error text. Anything
+// else is no data and the error text.
+TEST(DownloadToMemory, AnswersOfTheServer)
+{
+    struct Case {
+        std::wstring Path;
+        bool HasData;
+        std::string Body;
+        std::wstring Error;
+    };
+    const Case cases[] = {
+        {L"/ok", true, "Hello from the test server\n", L""},
+        {L"/empty", true, "", L""},
+        {L"/status/404", false, "", L"HTTP error 404: Not Found"},
+        {L"/nothing/here", false, "", L"HTTP error 404: Not Found"},
+        {L"/status/500", false, "", L"HTTP error 500: Internal Server Error"},
+        {L"/status/201", false, "", L"HTTP error 201: Created"},
+        {L"/status/203", false, "", L"HTTP error 203: Non-Authoritative Information"},
+        {L"/status/204", false, "", L"HTTP error 204: No Content"},
+        {L"/bytes/100000", true, Pattern(100000), L""},
+        {L"/bytes-undeclared/100000", true, Pattern(100000), L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.Path));
+        std::wstring error = L"left over";
+        auto data = DownloadToMemory(HttpUrl(c.Path), error);
+        EXPECT_EQ(error, c.Error);
+        ASSERT_EQ(data != nullptr, c.HasData);
+        if (data) {
+            EXPECT_EQ(data->Bytes(), c.Body);
+            EXPECT_EQ(data->Position(), 0);
+        }
+    }
+}
+
+TEST(DownloadToMemory, TransferFailuresAreDownloadErrors)
+{
+    const std::wstring urls[] = {
+        L"http://no-such-host.invalid/file",        // the name does not resolve
+        L"http://127.0.0.1:1/file",                 // nobody listens
+        L"ftp://127.0.0.1/file",                    // not HTTP
+        L"http://",                                 // no host
+    };
+    for (const std::wstring& url : urls) {
+        SCOPED_TRACE(WideToUtf8(url));
+        std::wstring error;
+        EXPECT_EQ(DownloadToMemory(url, error), nullptr);
+        EXPECT_THAT(WideToUtf8(error), StartsWith("Download error: "));
+        EXPECT_GT(error.size(), std::wstring(L"Download error: ").size());
+    }
+}
+
+TEST(DownloadToMemory, FollowsTenRedirectionsAndNotAnEleventh)
+{
+    std::wstring error;
+    EXPECT_EQ(BodyOf(DownloadToMemory(HttpUrl(L"/redirect/10/ten"), error)), "end of chain ten\n");
+    EXPECT_EQ(error, L"");
+
+    auto data = DownloadToMemory(HttpUrl(L"/redirect/11/eleven"), error);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_NE(error, L"");
+    const std::string log = ServerLog();
+    EXPECT_THAT(log, HasSubstr("/redirect/1/eleven\n"));  // ten redirections were followed...
+    EXPECT_THAT(log, Not(HasSubstr("/redirect/0/eleven"))); // ...and the eleventh was not
+    EXPECT_THAT(log, HasSubstr("/redirect/0/ten\n"));
+
+    RHttpOptions options = Defaults();
+    options.HandleRedirects = false;
+    EXPECT_EQ(DownloadToMemory(HttpUrl(L"/redirect/1/none"), error, {}, options), nullptr);
+    EXPECT_EQ(error, L"HTTP error 302: Found");
+}
+
+TEST(DownloadToMemory, KeepsNoCookiesUnlessAllowed)
+{
+    std::wstring error;
+    EXPECT_EQ(BodyOf(DownloadToMemory(HttpUrl(L"/cookie/set"), error)), "no cookie");
+    RHttpOptions options = Defaults();
+    options.AllowCookies = true;
+    EXPECT_EQ(BodyOf(DownloadToMemory(HttpUrl(L"/cookie/set"), error, {}, options)), "quill=1");
+}
+
+TEST(DownloadToMemory, ResponseTimeout)
+{
+    RHttpOptions options = Defaults();
+    options.ResponseTimeout = 500;
+    std::wstring error;
+    EXPECT_EQ(DownloadToMemory(HttpUrl(L"/slow/5000"), error, {}, options), nullptr);
+    EXPECT_THAT(WideToUtf8(error), StartsWith("Download error: "));
+}
+
+TEST(DownloadToMemory, BodyLargerThanTheLimitEndsTheTransfer)
+{
+    RHttpOptions options = Defaults();
+    options.MaxResponseSize = 1 << 20;
+    const std::string limitText = "Download error: The response body is larger than the limit of 1048576 bytes";
+    struct Case {
+        std::wstring Path;
+        bool Fits;
+    };
+    const Case cases[] = {
+        {L"/bytes/1048576", true},
+        {L"/bytes-undeclared/1048576", true},
+        {L"/bytes/1048577", false},
+        {L"/bytes-undeclared/1048577", false},
+        {L"/endless", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.Path));
+        std::wstring error;
+        auto data = DownloadToMemory(HttpUrl(c.Path), error, {}, options);
+        if (c.Fits) {
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->Bytes(), Pattern(1 << 20));
+            EXPECT_EQ(error, L"");
+        } else {
+            EXPECT_EQ(data, nullptr);
+            EXPECT_EQ(WideToUtf8(error), limitText);
+        }
+    }
+}
+
+TEST(DownloadToMemory, RefusesAHeaderThatCouldAddLines)
+{
+    std::wstring error;
+    EXPECT_THROW(DownloadToMemory(HttpUrl(L"/ok"), error, {{L"X-Test", L"a\r\nX-Other: b"}}), EAssertionFailed);
+    EXPECT_EQ(BodyOf(DownloadToMemory(HttpUrl(L"/ok"), error, {{L"X-Test", L"a"}})), "Hello from the test server\n");
+}
+
+TEST(DownloadToMemory, HttpsWithATrustedCertificate)
+{
+    std::wstring error;
+    EXPECT_EQ(BodyOf(DownloadToMemory(HttpsUrl(L"/ok"), error)), "Hello from the test server\n");
+    EXPECT_EQ(error, L"");
+    // The certificate names localhost, not the address.
+    EXPECT_EQ(DownloadToMemory(L"https://127.0.0.1:" + ServerPort("https") + L"/ok", error), nullptr);
+    EXPECT_THAT(WideToUtf8(error), StartsWith("Download error: "));
+}
+
+namespace {
+
+// The status of a GET that allows TLS 1.0 to 1.2, or 0 when it fails: shows that
+// the old-TLS server does answer a client that accepts its protocols.
+DWORD GetAllowingOldTls(const std::wstring& port)
+{
+    HINTERNET session = WinHttpOpen(L"QuillTest/1.0", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                    WINHTTP_NO_PROXY_BYPASS, 0);
+    DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_1 |
+                      WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+    WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols));
+    HINTERNET connection = WinHttpConnect(session, L"localhost", static_cast<INTERNET_PORT>(std::stoi(port)), 0);
+    HINTERNET request = WinHttpOpenRequest(connection, L"GET", L"/ok", nullptr, WINHTTP_NO_REFERER,
+                                           WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
+    DWORD status = 0, size = sizeof(status);
+    if (WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
+        WinHttpReceiveResponse(request, nullptr))
+        WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
+    WinHttpCloseHandle(request);
+    WinHttpCloseHandle(connection);
+    WinHttpCloseHandle(session);
+    return status;
+}
+
+} // namespace
+
+TEST(DownloadToMemory, RefusesAServerThatSpeaksOnlyOldTls)
+{
+    ASSERT_EQ(GetAllowingOldTls(ServerPort("oldtls")), 200u) << "the old-TLS server does not answer at all";
+    std::wstring error;
+    EXPECT_EQ(DownloadToMemory(OldTlsUrl(L"/ok"), error), nullptr);
+    EXPECT_THAT(WideToUtf8(error), StartsWith("Download error: "));
+}

@@ -1,0 +1,116 @@
+#pragma once
+// Helpers for in-process GUI tests under Wine: pump messages with a time-out,
+// and watch for a message box from a helper thread, read it and dismiss it.
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "toolkit/Toolkit.h"
+
+// Handles messages until Done() is true or TimeoutMs have passed; returns Done().
+inline bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 5000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+    while (!Done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        Application->HandleMessage(20);
+    }
+    return true;
+}
+
+// Handles messages for a while (lets posted messages and timers run).
+inline void PumpFor(int Ms)
+{
+    PumpUntil([] { return false; }, Ms);
+}
+
+inline std::wstring WindowText(HWND w)
+{
+    wchar_t buf[2048] = {};
+    GetWindowTextW(w, buf, 2048);
+    return buf;
+}
+
+// Watches, on a thread of its own, for a dialog box (#32770) of this process;
+// records its title and text and presses its default button (Enter).
+class TDialogWatcher {
+public:
+    explicit TDialogWatcher(int TimeoutMs = 10000)
+    {
+        FThread = std::thread([this, TimeoutMs] {
+            auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+            while (std::chrono::steady_clock::now() < end && !FStop) {
+                HWND dlg = FindOwnDialog();
+                if (dlg) {
+                    Title = WindowText(dlg);
+                    Text = WindowText(GetDlgItem(dlg, 0xFFFF)); // the message box's text control
+                    Seen = true;
+                    PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+                    // A box without an OK button (none here) would need IDCANCEL.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    if (IsWindow(dlg)) PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~TDialogWatcher()
+    {
+        FStop = true;
+        if (FThread.joinable()) FThread.join();
+    }
+    void Wait()
+    {
+        if (FThread.joinable()) FThread.join();
+    }
+
+    std::atomic<bool> Seen{false};
+    std::wstring Title, Text; // valid once Seen (after Wait)
+
+private:
+    static HWND FindOwnDialog()
+    {
+        struct Ctx {
+            HWND found = nullptr;
+        } ctx;
+        EnumWindows(
+            [](HWND w, LPARAM p) -> BOOL {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                wchar_t cls[64] = {};
+                GetClassNameW(w, cls, 64);
+                if (pid == GetCurrentProcessId() && wcscmp(cls, L"#32770") == 0 && IsWindowVisible(w)) {
+                    reinterpret_cast<Ctx*>(p)->found = w;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&ctx));
+        return ctx.found;
+    }
+
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};
+
+// Windows of this thread (top-level and their children), for leak checks.
+inline int CountThreadWindows()
+{
+    int count = 0;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM p) -> BOOL {
+            int& n = *reinterpret_cast<int*>(p);
+            ++n;
+            EnumChildWindows(
+                w, [](HWND, LPARAM q) -> BOOL { ++*reinterpret_cast<int*>(q); return TRUE; }, p);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}

@@ -1,0 +1,414 @@
+#include "tests/support/UiDriver.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <tlhelp32.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace ui {
+namespace {
+
+// Messages to another process must never hang a test: every send has a limit.
+constexpr UINT kSendLimitMs = 5000;
+
+bool SendWithLimit(Hwnd hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result = nullptr,
+                   UINT limitMs = kSendLimitMs)
+{
+    DWORD_PTR answer = 0;
+    const LRESULT ok = SendMessageTimeoutW(hwnd, msg, wp, lp, SMTO_ABORTIFHUNG | SMTO_BLOCK, limitMs, &answer);
+    if (result) *result = static_cast<LRESULT>(answer);
+    return ok != 0;
+}
+
+bool Matches(HWND hwnd, const WindowQuery& q)
+{
+    if (q.processId != 0 && WindowProcessId(hwnd) != q.processId) return false;
+    if (!q.className.empty() && ClassName(hwnd) != q.className) return false;
+    if (!q.caption.empty() && Text(hwnd) != q.caption) return false;
+    return true;
+}
+
+struct TopSearch {
+    const WindowQuery* query;
+    std::vector<Hwnd> found;
+};
+
+BOOL CALLBACK CollectTop(HWND hwnd, LPARAM lp)
+{
+    auto* search = reinterpret_cast<TopSearch*>(lp);
+    if (IsWindowVisible(hwnd) && Matches(hwnd, *search->query)) search->found.push_back(hwnd);
+    return TRUE;
+}
+
+void CollectChildren(HWND parent, std::vector<Control>& out)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        Control c;
+        c.hwnd = child;
+        c.className = ClassName(child);
+        c.text = Text(child);
+        c.id = GetDlgCtrlID(child);
+        c.visible = IsWindowVisible(child) != 0;
+        c.enabled = IsWindowEnabled(child) != 0;
+        c.parent = parent;
+        c.bounds = ScreenBounds(child);
+        if (_wcsicmp(c.className.c_str(), L"Button") == 0) {
+            const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
+            if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE ||
+                type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)
+                c.check = CheckState(child);
+        }
+        out.push_back(c);
+        CollectChildren(child, out);
+    }
+}
+
+} // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, Timeout timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+std::vector<Hwnd> FindTopWindows(const WindowQuery& query)
+{
+    TopSearch search{&query, {}};
+    EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+Hwnd FindTopWindow(const WindowQuery& query)
+{
+    const auto found = FindTopWindows(query);
+    return found.empty() ? nullptr : found.front();
+}
+
+Hwnd WaitForTopWindow(const WindowQuery& query, Timeout timeout)
+{
+    Hwnd found = nullptr;
+    WaitUntil([&] { return (found = FindTopWindow(query)) != nullptr; }, timeout);
+    return found;
+}
+
+uint32_t WindowProcessId(Hwnd hwnd)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    return pid;
+}
+
+bool WindowExists(Hwnd hwnd) { return IsWindow(hwnd) != 0; }
+
+std::vector<Control> Children(Hwnd window)
+{
+    std::vector<Control> out;
+    CollectChildren(window, out);
+    return out;
+}
+
+std::vector<Control> ChildrenOfClass(Hwnd window, const std::wstring& className)
+{
+    std::vector<Control> out;
+    for (auto& c : Children(window))
+        if (_wcsicmp(c.className.c_str(), className.c_str()) == 0) out.push_back(c);
+    return out;
+}
+
+Control FindChild(Hwnd window, const std::wstring& text, const std::wstring& className)
+{
+    for (auto& c : Children(window))
+        if (c.text == text && (className.empty() || _wcsicmp(c.className.c_str(), className.c_str()) == 0))
+            return c;
+    return {};
+}
+
+std::wstring Text(Hwnd hwnd)
+{
+    LRESULT length = 0;
+    if (!SendWithLimit(hwnd, WM_GETTEXTLENGTH, 0, 0, &length) || length <= 0) return {};
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    LRESULT copied = 0;
+    if (!SendWithLimit(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), &copied)) return {};
+    text.resize(static_cast<size_t>(copied));
+    return text;
+}
+
+std::wstring ClassName(Hwnd hwnd)
+{
+    wchar_t name[256] = {};
+    const int n = GetClassNameW(hwnd, name, 256);
+    return std::wstring(name, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+bool IsVisible(Hwnd hwnd) { return IsWindowVisible(hwnd) != 0; }
+bool IsEnabled(Hwnd hwnd) { return IsWindowEnabled(hwnd) != 0; }
+
+int CheckState(Hwnd hwnd)
+{
+    LRESULT state = -1;
+    return SendWithLimit(hwnd, BM_GETCHECK, 0, 0, &state) ? static_cast<int>(state) : -1;
+}
+
+Rect ScreenBounds(Hwnd hwnd)
+{
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+Rect ClientSize(Hwnd hwnd)
+{
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+std::wstring StatusBarText(Hwnd statusBar, int part)
+{
+    // SB_GETTEXT is not marshalled between processes: the text is copied into a
+    // buffer allocated inside the status bar's own process and read back from there.
+    LRESULT info = 0;
+    if (!SendWithLimit(statusBar, SB_GETTEXTLENGTHW, part, 0, &info)) return {};
+    const size_t length = LOWORD(info);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                                 WindowProcessId(statusBar));
+    if (!process) return {};
+    const size_t bytes = (length + 1) * sizeof(wchar_t);
+    void* remote = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    std::wstring text;
+    if (remote) {
+        if (SendWithLimit(statusBar, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(remote))) {
+            text.assign(length + 1, L'\0');
+            SIZE_T read = 0;
+            if (ReadProcessMemory(process, remote, text.data(), bytes, &read))
+                text.resize(wcsnlen(text.c_str(), length));
+            else
+                text.clear();
+        }
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return text;
+}
+
+std::vector<std::wstring> SplitLines(const std::wstring& text)
+{
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        size_t stop = end;
+        if (stop > start && text[stop - 1] == L'\r') --stop;
+        lines.emplace_back(text.substr(start, stop - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool Click(Hwnd button, Timeout timeout)
+{
+    return SendWithLimit(button, BM_CLICK, 0, 0, nullptr, static_cast<UINT>(timeout.count()));
+}
+
+void PostClick(Hwnd button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+bool Type(Hwnd edit, const std::wstring& text)
+{
+    if (!SendWithLimit(edit, EM_SETSEL, 0, -1)) return false;
+    if (!SendWithLimit(edit, WM_CLEAR, 0, 0)) return false;
+    for (wchar_t ch : text)
+        if (!SendWithLimit(edit, WM_CHAR, ch, 1)) return false;
+    return true;
+}
+
+void Close(Hwnd window) { PostMessageW(window, WM_CLOSE, 0, 0); }
+
+std::wstring MessageBoxText(Hwnd box)
+{
+    // The message is the static control with the identifier 0xFFFF that has text
+    // (the icon is a static without text).
+    for (auto& c : Children(box))
+        if (_wcsicmp(c.className.c_str(), L"Static") == 0 && c.id == 0xFFFF && !c.text.empty()) return c.text;
+    return {};
+}
+
+bool AnswerMessageBox(Hwnd box, const std::wstring& buttonText)
+{
+    for (auto& c : ChildrenOfClass(box, L"Button")) {
+        std::wstring plain;
+        for (wchar_t ch : c.text)
+            if (ch != L'&') plain += ch;
+        if (plain == buttonText) {
+            PostClick(c.hwnd);
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- Processes -------------------------------------------------------------
+
+Process::Process(Process&& other) noexcept : FHandle(other.FHandle), FId(other.FId)
+{
+    other.FHandle = nullptr;
+    other.FId = 0;
+}
+
+Process& Process::operator=(Process&& other) noexcept
+{
+    if (this != &other) {
+        Kill();
+        if (FHandle) CloseHandle(FHandle);
+        FHandle = other.FHandle;
+        FId = other.FId;
+        other.FHandle = nullptr;
+        other.FId = 0;
+    }
+    return *this;
+}
+
+Process::~Process()
+{
+    Kill();
+    if (FHandle) CloseHandle(FHandle);
+}
+
+Process Process::Start(const std::wstring& exe, const std::wstring& args, const std::wstring& workDir,
+                       const Environment& extraEnvironment)
+{
+    // The child inherits our environment: set the extras for the moment of the start.
+    struct Restore {
+        std::vector<std::pair<std::wstring, std::wstring>> saved;
+        std::vector<bool> existed;
+        ~Restore()
+        {
+            for (size_t i = 0; i < saved.size(); ++i)
+                SetEnvironmentVariableW(saved[i].first.c_str(), existed[i] ? saved[i].second.c_str() : nullptr);
+        }
+    } restore;
+    for (const auto& [name, value] : extraEnvironment) {
+        std::wstring old(32767, L'\0');
+        const DWORD n = GetEnvironmentVariableW(name.c_str(), old.data(), 32767);
+        old.resize(n < 32767 ? n : 0);
+        restore.saved.emplace_back(name, old);
+        restore.existed.push_back(n != 0);
+        SetEnvironmentVariableW(name.c_str(), value.c_str());
+    }
+
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!args.empty()) commandLine += L" " + args;
+    std::wstring dir = workDir;
+    if (dir.empty()) dir = exe.substr(0, exe.find_last_of(L"\\/") + 1);
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        dir.empty() ? nullptr : dir.c_str(), &si, &pi))
+        throw std::runtime_error("cannot start a test process, error " + std::to_string(GetLastError()));
+    CloseHandle(pi.hThread);
+    Process p;
+    p.FHandle = pi.hProcess;
+    p.FId = pi.dwProcessId;
+    return p;
+}
+
+bool Process::Running() const { return FHandle && WaitForSingleObject(FHandle, 0) == WAIT_TIMEOUT; }
+
+bool Process::WaitForExit(Timeout timeout, uint32_t* exitCode)
+{
+    if (!FHandle) return true;
+    if (WaitForSingleObject(FHandle, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return false;
+    DWORD code = 0;
+    GetExitCodeProcess(FHandle, &code);
+    if (exitCode) *exitCode = code;
+    return true;
+}
+
+void Process::Kill()
+{
+    if (Running()) {
+        TerminateProcess(FHandle, 1);
+        WaitForSingleObject(FHandle, 5000);
+    }
+}
+
+bool ProcessWithNameRuns(const std::wstring& exeName)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    bool found = false;
+    for (BOOL ok = Process32FirstW(snapshot, &entry); ok && !found; ok = Process32NextW(snapshot, &entry))
+        found = _wcsicmp(entry.szExeFile, exeName.c_str()) == 0;
+    CloseHandle(snapshot);
+    return found;
+}
+
+// --- Files -----------------------------------------------------------------
+
+std::wstring ThisExeFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring p(path);
+    return p.substr(0, p.find_last_of(L'\\') + 1);
+}
+
+std::wstring MakeTempFolder(const std::wstring& tag)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"quill-" + tag + L"-" + std::to_wstring(GetCurrentProcessId()) +
+                                L"-" + std::to_wstring(GetTickCount64()) + L"\\";
+    RemoveTree(folder);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+void RemoveTree(const std::wstring& folder)
+{
+    std::wstring base = folder;
+    if (!base.empty() && base.back() != L'\\') base += L'\\';
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((base + L"*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(base + name);
+            else {
+                SetFileAttributesW((base + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW((base + name).c_str());
+            }
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryW(base.c_str());
+}
+
+bool CopyFileTo(const std::wstring& from, const std::wstring& to) { return CopyFileW(from.c_str(), to.c_str(), FALSE) != 0; }
+
+std::string ReadFileBytes(const std::wstring& path)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof(buffer), &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(h);
+    return bytes;
+}
+
+} // namespace ui

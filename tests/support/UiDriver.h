@@ -1,0 +1,134 @@
+#pragma once
+// Drives the windows of another process from outside, the way a user would:
+// find a top-level window, list its controls, read texts and check states,
+// click buttons, type into edit boxes, answer message boxes and close windows.
+// Used by the end-to-end tests and by the console program uidriver.exe.
+//
+// Everything goes through window messages (the text messages are marshalled
+// between processes by the system; the status bar text is read through a
+// buffer in the other process), so it works on Windows and under Wine alike.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct HWND__;
+
+namespace ui {
+
+using Hwnd = HWND__*; // the same type as the system's HWND
+
+using namespace std::chrono_literals;
+using Timeout = std::chrono::milliseconds;
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool Contains(const Rect& r) const
+    {
+        return r.left >= left && r.top >= top && r.right <= right && r.bottom <= bottom;
+    }
+};
+
+// A child control as found on the screen.
+struct Control {
+    Hwnd hwnd = nullptr;
+    std::wstring className; // the system class, e.g. "Button", "Edit"
+    std::wstring text;      // window text (captions, edit contents)
+    int id = 0;             // control identifier
+    bool visible = false;   // visible itself and all its parents
+    bool enabled = false;
+    int check = -1;         // check boxes and radio buttons: 0, 1 or 2; -1 for others
+    Hwnd parent = nullptr;
+    Rect bounds;            // on the screen
+};
+
+// What selects a top-level window; empty fields match anything. processId 0 = any.
+struct WindowQuery {
+    std::wstring caption;
+    std::wstring className;
+    uint32_t processId = 0;
+};
+
+// Polls Condition every 50 ms until it holds or the time is up.
+bool WaitUntil(const std::function<bool()>& condition, Timeout timeout);
+
+// Top-level visible windows that match, in the system's z-order.
+std::vector<Hwnd> FindTopWindows(const WindowQuery& query);
+Hwnd FindTopWindow(const WindowQuery& query);                    // nullptr when none
+Hwnd WaitForTopWindow(const WindowQuery& query, Timeout timeout); // nullptr on time-out
+uint32_t WindowProcessId(Hwnd hwnd);
+bool WindowExists(Hwnd hwnd);
+
+// Every descendant control of Window, depth first in the system's child order.
+std::vector<Control> Children(Hwnd window);
+// The controls among Children(Window) with this class (and, if given, this exact text).
+std::vector<Control> ChildrenOfClass(Hwnd window, const std::wstring& className);
+Control FindChild(Hwnd window, const std::wstring& text, const std::wstring& className = L"");
+
+std::wstring Text(Hwnd hwnd);
+std::wstring ClassName(Hwnd hwnd);
+bool IsVisible(Hwnd hwnd);
+bool IsEnabled(Hwnd hwnd);
+int CheckState(Hwnd hwnd); // BM_GETCHECK
+Rect ScreenBounds(Hwnd hwnd);
+Rect ClientSize(Hwnd hwnd); // left and top are 0
+std::wstring StatusBarText(Hwnd statusBar, int part = 0);
+
+// Multi-line text split at line breaks; a final line break adds no empty line.
+std::vector<std::wstring> SplitLines(const std::wstring& text);
+
+// Clicks a button (BM_CLICK) and waits until the window has handled the click.
+// Fails (false) when the handler did not return in time, e.g. it shows a modal box.
+bool Click(Hwnd button, Timeout timeout = 10s);
+// Clicks without waiting: for buttons whose handler opens a modal window.
+void PostClick(Hwnd button);
+// Replaces the edit box's text by typing Text character by character (WM_CHAR).
+bool Type(Hwnd edit, const std::wstring& text);
+// Asks a top-level window to close (WM_CLOSE), without waiting.
+void Close(Hwnd window);
+
+// Message boxes: the text of the box's message and a click on its button.
+std::wstring MessageBoxText(Hwnd box);
+bool AnswerMessageBox(Hwnd box, const std::wstring& buttonText);
+
+// A child process started by a test; killed when the object goes if still running.
+class Process {
+public:
+    Process() = default;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    ~Process();
+
+    using Environment = std::vector<std::pair<std::wstring, std::wstring>>;
+    // Starts Exe in WorkDir (empty: the exe's folder) with this process's
+    // environment plus ExtraEnvironment. Throws on failure.
+    static Process Start(const std::wstring& exe, const std::wstring& args = L"",
+                         const std::wstring& workDir = L"", const Environment& extraEnvironment = {});
+    uint32_t Id() const { return FId; }
+    bool Running() const;
+    // Waits for the end; false on time-out. ExitCode is set when it ended.
+    bool WaitForExit(Timeout timeout, uint32_t* exitCode = nullptr);
+    void Kill();
+
+private:
+    void* FHandle = nullptr;
+    uint32_t FId = 0;
+};
+
+// Whether a process with this executable name runs (a tool-help snapshot).
+bool ProcessWithNameRuns(const std::wstring& exeName);
+
+// Paths for tests.
+std::wstring ThisExeFolder();                        // with trailing backslash
+std::wstring MakeTempFolder(const std::wstring& tag); // a fresh, empty folder, trailing backslash
+void RemoveTree(const std::wstring& folder);
+bool CopyFileTo(const std::wstring& from, const std::wstring& to);
+std::string ReadFileBytes(const std::wstring& path); // empty when missing
+
+} // namespace ui

@@ -1,0 +1,562 @@
+// In-process tests of the widget toolkit, under Wine on a virtual display.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "core/QuillCore.Error.h"
+#include "tests/support/GuiTest.h"
+#include "toolkit/Toolkit.h"
+
+namespace {
+
+class Toolkit : public ::testing::Test {
+protected:
+    void SetUp() override { Application->Initialize(); }
+    void TearDown() override
+    {
+        Application->DestroyComponents();
+        PumpFor(50);
+    }
+};
+
+// A form with the kinds of controls a window of ours places.
+class TSampleForm : public TForm {
+public:
+    explicit TSampleForm(TComponent* AOwner) : TForm(AOwner)
+    {
+        SetName(L"SampleForm");
+        SetCaption(L"Sample");
+        SetBounds(100, 100, 500, 400);
+        grp = Make<TGroupBox>(L"grp", this);
+        grp->SetCaption(L" Steps ");
+        grp->SetAlign(alLeft);
+        grp->SetWidth(200);
+        chkA = Make<TCheckBox>(L"chkA", grp);
+        chkA->SetCaption(L"First step");
+        chkA->SetAlign(alTop);
+        chkA->SetHint(L"Does the first thing");
+        chkB = Make<TCheckBox>(L"chkB", grp);
+        chkB->SetCaption(L"Second step");
+        chkB->SetAlign(alTop);
+        chkB->SetTop(50);
+        edt = Make<TEdit>(L"edt", this);
+        edt->SetText(L"typed");
+        btn = Make<TButton>(L"btn", this);
+        btn->SetCaption(L"Go");
+        btn->SetLeft(300);
+        mmo = Make<TMemo>(L"mmo", this);
+        mmo->SetAlign(alBottom);
+        mmo->SetHeight(80);
+        mmo->SetReadOnly(true);
+        mmo->SetScrollBars(ssVertical);
+        pb = Make<TProgressBar>(L"pb", this);
+        pb->SetAlign(alBottom);
+        pb->SetHeight(3);
+        pb->SetTop(1000); // below the memo
+        stat = Make<TStatusBar>(L"stat", this);
+        stat->SetSimplePanel(true);
+        stat->SetSimpleText(L"Ready");
+        stat->SetTop(2000); // the bottom-most
+        lbl = Make<TLabel>(L"lbl", this);
+        lbl->SetCaption(L"SC2 path:");
+        lbl->SetLeft(300);
+        lbl->SetTop(60);
+        img = Make<TImage>(L"img", this);
+        img->SetAlign(alClient);
+        tmr = new TTimer(this);
+        tmr->SetName(L"tmr");
+        tmr->SetEnabled(false);
+        menu = new TPopupMenu(this);
+        menu->SetName(L"menu");
+        mnuCopy = new TMenuItem(this);
+        mnuCopy->SetName(L"mnuCopy");
+        mnuCopy->Caption = L"Copy line";
+        menu->Items()->Add(mnuCopy);
+        mmo->SetPopupMenu(menu);
+        SetShowHint(true);
+    }
+
+    template <class T>
+    T* Make(const wchar_t* name, TWinControl* parent)
+    {
+        T* c = new T(this);
+        c->SetName(name);
+        c->SetParent(parent);
+        return c;
+    }
+
+    TGroupBox* grp;
+    TCheckBox *chkA, *chkB;
+    TEdit* edt;
+    TButton* btn;
+    TMemo* mmo;
+    TProgressBar* pb;
+    TStatusBar* stat;
+    TLabel* lbl;
+    TImage* img;
+    TTimer* tmr;
+    TPopupMenu* menu;
+    TMenuItem* mnuCopy;
+};
+
+HWND W(THandle h) { return static_cast<HWND>(h); }
+
+} // namespace
+
+TEST_F(Toolkit, OwnerFreesOwnedComponentsInCreationOrderAndFreedOnesLeaveTheList)
+{
+    int before = TComponent::LiveCount();
+    auto* owner = new TComponent(nullptr);
+    auto* a = new TComponent(owner);
+    a->SetName(L"a");
+    auto* b = new TComponent(owner);
+    b->SetName(L"b");
+    auto* c = new TComponent(owner);
+    c->SetName(L"c");
+    ASSERT_EQ(owner->ComponentCount(), 3);
+    EXPECT_EQ(owner->Components(0), a);
+    EXPECT_EQ(owner->Components(2), c);
+    EXPECT_EQ(owner->FindComponent(L"B"), b);
+    EXPECT_THROW(c->SetName(L"a"), EQuillError);
+    b->Free();
+    ASSERT_EQ(owner->ComponentCount(), 2);
+    EXPECT_EQ(owner->Components(1), c);
+    EXPECT_THROW(owner->Components(2), ERangeError);
+    owner->Free();
+    EXPECT_EQ(TComponent::LiveCount(), before);
+}
+
+TEST_F(Toolkit, FormIsBuiltWithoutWindowsAndAlignsItsControls)
+{
+    TSampleForm* f = nullptr;
+    Application->CreateForm(f);
+    EXPECT_EQ(Application->MainForm(), f);
+    EXPECT_FALSE(f->HandleAllocated());
+    EXPECT_FALSE(f->chkA->HandleAllocated());
+    EXPECT_FALSE(f->IsLoading()); // Loaded ran
+    int cw = f->ClientWidth(), ch = f->ClientHeight();
+    EXPECT_LT(cw, 500);
+    EXPECT_GT(cw, 450);
+    // Bottom edge: status bar lowest, then the progress bar, then the memo.
+    EXPECT_EQ(f->stat->Top() + f->stat->Height(), ch);
+    EXPECT_EQ(f->pb->Top() + f->pb->Height(), f->stat->Top());
+    EXPECT_EQ(f->mmo->Top() + f->mmo->Height(), f->pb->Top());
+    EXPECT_EQ(f->mmo->Width(), cw);
+    // Left edge: the group box over the rest of the height; the image fills what is left.
+    EXPECT_EQ(f->grp->Left(), 0);
+    EXPECT_EQ(f->grp->Height(), f->mmo->Top());
+    EXPECT_EQ(f->img->Left(), 200);
+    EXPECT_EQ(f->img->Width(), cw - 200);
+    // Inside the group box: top-aligned in the order of their position.
+    EXPECT_LT(f->chkA->Top(), f->chkB->Top());
+    EXPECT_EQ(f->chkB->Top(), f->chkA->Top() + f->chkA->Height());
+
+    // Margins and hiding.
+    f->chkA->SetAlignWithMargins(true);
+    f->chkA->Margins().SetBounds(5, 4, 6, 7);
+    TRect area = f->grp->AlignArea();
+    EXPECT_EQ(f->chkA->Left(), area.Left + 5);
+    EXPECT_EQ(f->chkA->Top(), area.Top + 4);
+    EXPECT_EQ(f->chkA->Width(), area.Width() - 11);
+    EXPECT_EQ(f->chkB->Top(), area.Top + 4 + f->chkA->Height() + 7);
+    f->pb->Hide();
+    EXPECT_EQ(f->mmo->Top() + f->mmo->Height(), f->stat->Top());
+
+    // The window, once made, has the same client size and bounds.
+    f->Show();
+    ASSERT_TRUE(f->HandleAllocated());
+    RECT rc{};
+    GetClientRect(W(f->Handle()), &rc);
+    EXPECT_EQ(rc.right, cw);
+    EXPECT_EQ(rc.bottom, ch);
+    RECT wr{};
+    GetWindowRect(W(f->chkB->Handle()), &wr);
+    MapWindowPoints(HWND_DESKTOP, W(f->grp->Handle()), reinterpret_cast<POINT*>(&wr), 2);
+    EXPECT_EQ(wr.top, f->chkB->Top());
+    EXPECT_EQ(wr.left, f->chkB->Left());
+}
+
+TEST_F(Toolkit, PropertiesReachTheWindowsAndComeBack)
+{
+    TSampleForm* f = nullptr;
+    Application->CreateForm(f);
+    f->chkA->AllowGrayed = true;
+    f->chkA->SetState(cbGrayed);
+    f->chkB->SetChecked(true);
+    f->btn->SetEnabled(false);
+    f->Show();
+    EXPECT_EQ(WindowText(W(f->Handle())), L"Sample");
+    EXPECT_EQ(WindowText(W(f->grp->Handle())), L" Steps ");
+    EXPECT_EQ(SendMessageW(W(f->chkA->Handle()), BM_GETCHECK, 0, 0), BST_INDETERMINATE);
+    EXPECT_EQ(SendMessageW(W(f->chkB->Handle()), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_FALSE(IsWindowEnabled(W(f->btn->Handle())));
+    EXPECT_EQ(WindowText(W(f->edt->Handle())), L"typed");
+    EXPECT_TRUE(SendMessageW(W(f->stat->Handle()), SB_ISSIMPLE, 0, 0));
+    wchar_t status[64] = {};
+    SendMessageW(W(f->stat->Handle()), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status)); // the simple text in simple mode
+    EXPECT_STREQ(status, L"Ready");
+
+    // Changes made after the windows exist go straight to them.
+    f->SetCaption(L"Renamed");
+    EXPECT_EQ(WindowText(W(f->Handle())), L"Renamed");
+    f->stat->SetSimpleText(L"Working...");
+    SendMessageW(W(f->stat->Handle()), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status)); // the simple text in simple mode
+    EXPECT_STREQ(status, L"Working...");
+    f->pb->SetRange(0, 900);
+    f->pb->SetPosition(450);
+    EXPECT_EQ(SendMessageW(W(f->pb->Handle()), PBM_GETPOS, 0, 0), 450);
+    f->pb->SetPosition(5000);
+    EXPECT_EQ(f->pb->Position(), 900);
+    // What the user types is the control's text.
+    SetWindowTextW(W(f->edt->Handle()), L"C:\\Games\\SC2");
+    EXPECT_EQ(f->edt->Text(), L"C:\\Games\\SC2");
+}
+
+TEST_F(Toolkit, ClicksReachTheHandlersAndCheckBoxesCycleTheirStates)
+{
+    TSampleForm* f = nullptr;
+    Application->CreateForm(f);
+    f->Show();
+    int clicks = 0;
+    f->btn->OnClick = [&](TObject* sender) {
+        EXPECT_EQ(sender, f->btn);
+        ++clicks;
+    };
+    SendMessageW(W(f->btn->Handle()), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 1);
+
+    std::vector<TCheckBoxState> seen;
+    f->chkA->OnClick = [&](TObject*) { seen.push_back(f->chkA->State()); };
+    for (int i = 0; i < 2; ++i) SendMessageW(W(f->chkA->Handle()), BM_CLICK, 0, 0);
+    f->chkA->AllowGrayed = true;
+    for (int i = 0; i < 3; ++i) SendMessageW(W(f->chkA->Handle()), BM_CLICK, 0, 0);
+    EXPECT_EQ(seen, (std::vector<TCheckBoxState>{cbChecked, cbUnchecked, cbGrayed, cbChecked, cbUnchecked}));
+    EXPECT_EQ(SendMessageW(W(f->chkA->Handle()), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
+TEST_F(Toolkit, MemoLinesAppendAndScroll)
+{
+    TSampleForm* f = nullptr;
+    Application->CreateForm(f);
+    f->mmo->Lines().Add(L"before the window");
+    f->Show();
+    f->mmo->Lines().Add(L"");
+    f->mmo->Lines().Add(L"two\nlines");
+    EXPECT_EQ(f->mmo->Lines().Count(), 4);
+    EXPECT_EQ(f->mmo->Lines()[0], L"before the window");
+    EXPECT_EQ(f->mmo->Lines()[1], L"");
+    EXPECT_EQ(f->mmo->Lines()[3], L"lines");
+    EXPECT_EQ(WindowText(W(f->mmo->Handle())), L"before the window\r\n\r\ntwo\r\nlines");
+    for (int i = 0; i < 50; ++i) f->mmo->Lines().Add(L"line " + std::to_wstring(i));
+    f->mmo->ScrollToEnd();
+    EXPECT_GT(SendMessageW(W(f->mmo->Handle()), EM_GETFIRSTVISIBLELINE, 0, 0), 10);
+    f->mmo->Lines().Clear();
+    EXPECT_EQ(f->mmo->Lines().Count(), 0);
+}
+
+TEST_F(Toolkit, FontsFollowTheParentUntilSetAndReachTheWindow)
+{
+    Application->DefaultFont().SetName(L"Segoe UI");
+    Application->DefaultFont().SetSize(10);
+    TSampleForm* f = nullptr;
+    Application->CreateForm(f);
+    EXPECT_EQ(f->Font().Name(), L"Segoe UI");
+    f->Font().SetName(L"Calibri");
+    f->Font().SetHeight(-15);
+    EXPECT_FALSE(f->ParentFont());
+    EXPECT_EQ(f->chkA->Font().Name(), L"Calibri"); // through the group box
+    EXPECT_EQ(f->chkA->Font().Height(), -15);
+    EXPECT_EQ(f->Font().Size(), 11);
+    f->btn->Font().SetStyle({fsBold});
+    f->btn->Font().SetHeight(-17);
+    EXPECT_FALSE(f->btn->ParentFont());
+    f->Font().SetName(L"Tahoma");
+    EXPECT_EQ(f->btn->Font().Name(), L"Calibri"); // no longer follows
+    EXPECT_EQ(f->edt->Font().Name(), L"Tahoma");
+    f->Show();
+    LOGFONTW lf{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(W(f->btn->Handle()), WM_GETFONT, 0, 0)), sizeof(lf), &lf);
+    EXPECT_EQ(lf.lfHeight, -17);
+    EXPECT_EQ(lf.lfWeight, FW_BOLD);
+    f->SetParentFont(true);
+    EXPECT_EQ(f->Font().Name(), L"Segoe UI");
+}
+
+TEST_F(Toolkit, HintsBecomeTooltipsWhenShown)
+{
+    TSampleForm* f = nullptr;
+    Application->CreateForm(f);
+    f->Show();
+    HWND tip = W(f->TooltipHandle());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1); // only chkA has a hint
+    f->btn->SetHint(L"Starts the run");
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
+    f->SetShowHint(false); // the children follow their parent
+    EXPECT_FALSE(f->chkA->ShowHint());
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+    f->btn->SetShowHint(true);
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+}
+
+TEST_F(Toolkit, CloseActionsAndCloseQuery)
+{
+    TSampleForm* mainForm = nullptr;
+    Application->CreateForm(mainForm);
+    auto* second = NewForm<TSampleForm>(Application);
+    second->SetName(L"Second");
+    second->Show();
+    bool allow = false;
+    TCloseAction action = caHide;
+    int closeEvents = 0;
+    second->OnCloseQuery = [&](TObject*, bool& can) { can = allow; };
+    second->OnClose = [&](TObject*, TCloseAction& a) {
+        ++closeEvents;
+        a = action;
+    };
+    second->Close(); // refused
+    EXPECT_EQ(closeEvents, 0);
+    EXPECT_TRUE(IsWindowVisible(W(second->Handle())));
+    allow = true;
+    action = caNone;
+    second->Close();
+    EXPECT_TRUE(IsWindowVisible(W(second->Handle())));
+    action = caHide;
+    second->Close();
+    EXPECT_FALSE(IsWindowVisible(W(second->Handle())));
+    EXPECT_FALSE(second->Visible());
+    action = caFree;
+    bool destroyed = false;
+    second->OnDestroy = [&](TObject*) { destroyed = true; };
+    second->Show();
+    PostMessageW(W(second->Handle()), WM_CLOSE, 0, 0); // as the user would
+    EXPECT_TRUE(PumpUntil([&] { return destroyed; }, 3000));
+    EXPECT_EQ(Screen->FormCount(), 1);
+    EXPECT_EQ(Application->ComponentCount(), 1);
+
+    // Closing the main form ends the message loop.
+    mainForm->Show();
+    TTimer* closer = new TTimer(mainForm);
+    closer->SetInterval(50);
+    closer->OnTimer = [&](TObject*) { PostMessageW(W(mainForm->Handle()), WM_CLOSE, 0, 0); };
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(Toolkit, ShowModalReturnsTheButtonsModalResult)
+{
+    TSampleForm* mainForm = nullptr;
+    Application->CreateForm(mainForm);
+    mainForm->Show();
+    auto* dialog = NewForm<TSampleForm>(Application);
+    dialog->SetName(L"Dialog");
+    dialog->btn->ModalResult = mrOk;
+    TTimer* press = new TTimer(dialog);
+    press->SetInterval(100);
+    bool mainDisabled = false;
+    press->OnTimer = [&](TObject*) {
+        press->SetEnabled(false);
+        mainDisabled = !IsWindowEnabled(W(mainForm->Handle()));
+        SendMessageW(W(dialog->btn->Handle()), BM_CLICK, 0, 0);
+    };
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_TRUE(mainDisabled);
+    EXPECT_TRUE(IsWindowEnabled(W(mainForm->Handle())));
+    EXPECT_FALSE(dialog->Visible());
+}
+
+TEST_F(Toolkit, TimersFireFromTheLoopAndStopWhenDisabledOrFreed)
+{
+    auto* owner = new TComponent(Application);
+    auto* t = new TTimer(owner);
+    int ticks = 0;
+    t->SetInterval(20);
+    t->OnTimer = [&](TObject*) { ++ticks; };
+    EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }, 3000));
+    t->SetEnabled(false);
+    int frozen = ticks;
+    PumpFor(150);
+    EXPECT_EQ(ticks, frozen);
+    t->SetEnabled(true);
+    EXPECT_TRUE(PumpUntil([&] { return ticks > frozen; }, 3000));
+    owner->Free();
+    frozen = ticks;
+    PumpFor(150);
+    EXPECT_EQ(ticks, frozen);
+}
+
+TEST_F(Toolkit, QueueAndSynchronizeRunOnTheInterfaceThread)
+{
+    DWORD uiThread = GetCurrentThreadId();
+    DWORD queuedOn = 0, syncOn = 0;
+    bool queued = false, syncReturned = false, errorArrived = false;
+    std::thread worker([&] {
+        Application->Queue([&] {
+            queuedOn = GetCurrentThreadId();
+            queued = true;
+        });
+        Application->Synchronize([&] { syncOn = GetCurrentThreadId(); });
+        syncReturned = true;
+        try {
+            Application->Synchronize([] { throw EQuillError(L"from the handler"); });
+        } catch (const EQuillError& e) {
+            errorArrived = e.Message() == L"from the handler";
+        }
+    });
+    bool done = PumpUntil([&] { return queued && syncReturned && errorArrived; }, 5000);
+    worker.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(queuedOn, uiThread);
+    EXPECT_EQ(syncOn, uiThread);
+}
+
+TEST_F(Toolkit, ScreenKnowsTheVirtualDisplayAndItsMonitor)
+{
+    EXPECT_EQ(Screen->Width(), 1920);
+    EXPECT_EQ(Screen->Height(), 1080);
+    EXPECT_EQ(Screen->DesktopWidth(), 1920);
+    ASSERT_GE(Screen->MonitorCount(), 1);
+    TMonitor primary = Screen->PrimaryMonitor();
+    EXPECT_TRUE(primary.Primary);
+    EXPECT_EQ(primary.BoundsRect, (TRect{0, 0, 1920, 1080}));
+    EXPECT_LE(primary.WorkareaRect.Height(), 1080);
+    TSampleForm* f = nullptr;
+    Application->CreateForm(f);
+    EXPECT_EQ(f->Monitor().Handle, primary.Handle);
+    auto* g = NewForm<TSampleForm>(Application);
+    g->SetName(L"Other");
+    ASSERT_EQ(Screen->FormCount(), 2);
+    EXPECT_EQ(Screen->Forms(0), f);
+    EXPECT_EQ(Screen->Forms(1), g);
+}
+
+TEST_F(Toolkit, FormsHonourBorderPositionStateAndAlpha)
+{
+    TSampleForm* f = nullptr;
+    Application->CreateForm(f);
+    f->SetBorderStyle(bsDialog);
+    f->SetPosition(poScreenCenter);
+    f->SetAlphaBlendValue(200);
+    f->SetAlphaBlend(true);
+    f->Show();
+    LONG style = GetWindowLongW(W(f->Handle()), GWL_STYLE);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_FALSE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(GetWindowLongW(W(f->Handle()), GWL_EXSTYLE) & WS_EX_LAYERED);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(W(f->Handle()), nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 200);
+    EXPECT_EQ(f->Left(), (1920 - 500) / 2);
+    EXPECT_EQ(f->Top(), (1080 - 400) / 2);
+    f->SetWindowState(wsMaximized);
+    EXPECT_EQ(f->WindowState(), wsMaximized);
+    f->SetWindowState(wsNormal);
+    EXPECT_EQ(f->WindowState(), wsNormal);
+    EXPECT_EQ(f->Width(), 500);
+}
+
+TEST_F(Toolkit, EmbeddedFormBecomesAChildWindow)
+{
+    TSampleForm* f = nullptr;
+    Application->CreateForm(f);
+    auto* panel = new TPanel(f);
+    panel->SetParent(f);
+    panel->SetAlign(alRight);
+    panel->SetWidth(150);
+    f->Show();
+    auto* inner = NewForm<TSampleForm>(panel);
+    inner->SetName(L"Inner");
+    inner->SetParent(panel);
+    inner->Show();
+    ASSERT_TRUE(inner->HandleAllocated());
+    EXPECT_EQ(GetParent(W(inner->Handle())), W(panel->Handle()));
+    EXPECT_TRUE(GetWindowLongW(W(inner->Handle()), GWL_STYLE) & WS_CHILD);
+    f->Free(); // frees the panel and the embedded form with it
+    EXPECT_EQ(Screen->FormCount(), 0);
+}
+
+TEST_F(Toolkit, StyleManagerKnowsAmakritsAndReportsUnknownStyles)
+{
+    EXPECT_EQ(TStyleManager::ActiveStyleName(), L"Windows");
+    EXPECT_TRUE(TStyleManager::TrySetStyle(L"Amakrits"));
+    EXPECT_EQ(TStyleManager::ActiveStyleName(), L"Amakrits");
+    EXPECT_TRUE(IsDarkColor(TStyleManager::GetSystemColor(clWindow)));
+    EXPECT_FALSE(IsDarkColor(clWindowText));
+    EXPECT_NE(ColorToRGB(clBtnFace), GetSysColor(COLOR_BTNFACE));
+    EXPECT_THROW(TStyleManager::SetStyle(L"Nope"), EQuillError);
+
+    Application->SetTitle(L"Unsnarler");
+    TDialogWatcher watcher;
+    EXPECT_FALSE(TStyleManager::TrySetStyle(L"Missing"));
+    watcher.Wait();
+    ASSERT_TRUE(watcher.Seen);
+    EXPECT_EQ(watcher.Title, L"Unsnarler");
+    EXPECT_EQ(watcher.Text, L"Style 'Missing' not found.");
+    EXPECT_EQ(TStyleManager::ActiveStyleName(), L"Amakrits"); // unchanged
+    EXPECT_TRUE(TStyleManager::TrySetStyle(L"windows"));
+    EXPECT_FALSE(IsDarkColor(TStyleManager::GetSystemColor(clWindow)));
+}
+
+TEST_F(Toolkit, PopupMenuShowsItsItemsAndRunsTheChosenOne)
+{
+    TSampleForm* f = nullptr;
+    Application->CreateForm(f);
+    auto* second = new TMenuItem(f);
+    second->Caption = L"Copy all";
+    f->menu->Items()->Add(second);
+    f->Show();
+    bool clicked = false;
+    second->OnClick = [&](TObject*) { clicked = true; };
+    // From another thread: find the menu window and choose the second item.
+    int itemCount = -1;
+    std::thread chooser([&] {
+        for (int i = 0; i < 250; ++i) {
+            HWND menuWnd = FindWindowW(L"#32768", nullptr);
+            if (menuWnd && IsWindowVisible(menuWnd)) {
+                HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWnd, MN_GETHMENU, 0, 0));
+                itemCount = GetMenuItemCount(menu);
+                PostMessageW(menuWnd, WM_KEYDOWN, VK_DOWN, 0);
+                PostMessageW(menuWnd, WM_KEYDOWN, VK_DOWN, 0);
+                PostMessageW(menuWnd, WM_KEYDOWN, VK_RETURN, 0);
+                return;
+            }
+            Sleep(20);
+        }
+    });
+    SetForegroundWindow(W(f->Handle()));
+    f->mmo->Perform(WM_CONTEXTMENU, reinterpret_cast<uintptr_t>(f->mmo->Handle()), MAKELPARAM(300, 300));
+    chooser.join();
+    EXPECT_EQ(itemCount, 2);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(f->menu->PopupComponent(), f->mmo);
+}
+
+TEST_F(Toolkit, EveryWindowAndComponentIsFreedByItsOwner)
+{
+    PumpFor(50);
+    int components = TComponent::LiveCount();
+    int handles = ToolkitHandleCount();
+    int windows = CountThreadWindows();
+    for (int i = 0; i < 3; ++i) {
+        auto* f = NewForm<TSampleForm>(Application);
+        f->SetName(L"Form" + std::to_wstring(i));
+        f->Show();
+        auto* embedded = NewForm<TSampleForm>(f->img == nullptr ? nullptr : f);
+        embedded->SetName(L"Embedded");
+        embedded->SetParent(f->grp);
+        embedded->Show();
+    }
+    PumpFor(100);
+    EXPECT_GT(ToolkitHandleCount(), handles + 30);
+    EXPECT_GT(CountThreadWindows(), windows + 30);
+    Application->DestroyComponents();
+    PumpFor(100);
+    EXPECT_EQ(TComponent::LiveCount(), components);
+    EXPECT_EQ(ToolkitHandleCount(), handles);
+    EXPECT_EQ(CountThreadWindows(), windows);
+    EXPECT_EQ(Screen->FormCount(), 0);
+}

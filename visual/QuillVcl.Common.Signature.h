@@ -1,0 +1,10 @@
+#pragma once
+// Authenticode check of an executable before it is started.
+#include <string>
+
+// True when the file's Authenticode signature verifies (no user interface, no
+// revocation look-up) and the signing certificate's subject (its common name or
+// its organisation) is exactly ExpectedPublisher. Otherwise false, with Reason
+// saying why in one sentence; Reason is empty on success.
+bool VerifyFileSignature(const std::wstring& FileName, const std::wstring& ExpectedPublisher,
+                         std::wstring& Reason);

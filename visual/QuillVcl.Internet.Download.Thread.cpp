@@ -1,0 +1,113 @@
+#include "visual/QuillVcl.Internet.Download.Thread.h"
+
+#include <condition_variable>
+#include <cwctype>
+#include <mutex>
+
+#include "core/QuillCore.Error.h"
+#include "core/platform/Platform.h"
+
+namespace {
+
+// Runs Call on the interface thread and returns when it has returned: the one
+// blocking hand-off of this unit.
+void SynchronizeWithInterfaceThread(const std::function<void()>& call)
+{
+    if (platform::IsMainThread()) {
+        call();
+        return;
+    }
+    struct TDone {
+        std::mutex Mutex;
+        std::condition_variable Signal;
+        bool Done = false;
+    };
+    auto done = std::make_shared<TDone>();
+    platform::QueueToMainThread([call, done] {
+        struct TSetDone { // also when Call raises
+            TDone& D;
+            ~TSetDone()
+            {
+                std::lock_guard lock(D.Mutex);
+                D.Done = true;
+                D.Signal.notify_all();
+            }
+        } setDone{*done};
+        call();
+    });
+    std::unique_lock lock(done->Mutex);
+    done->Signal.wait(lock, [&] { return done->Done; });
+}
+
+} // namespace
+
+struct TWinInetObj::TShared {
+    std::mutex Mutex;
+    bool Released = false; // the owner is releasing the worker; never touch it again
+};
+
+TWinInetObj::TWinInetObj() : FShared(std::make_shared<TShared>())
+{
+    FHttpOptions.Reset();
+}
+
+TWinInetObj::~TWinInetObj()
+{
+    {
+        std::lock_guard lock(FShared->Mutex);
+        FShared->Released = true;
+    }
+    // The thread keeps only the shared part from here on and ends by itself:
+    // after its event has returned, or after a transfer that nobody waits for.
+    if (FThread.joinable()) FThread.detach();
+}
+
+void TWinInetObj::SetURL(const std::wstring& Value)
+{
+    Assert(!Value.empty(), L"TWinInetObj.SetURL: URL is empty");
+    auto isHttp = [&] {
+        static const wchar_t http[] = L"http";
+        for (size_t i = 0; i < 4; ++i)
+            if (std::towlower(Value[i]) != http[i]) return false;
+        return true;
+    };
+    if (Value.size() < 10 || !isHttp())
+        throw EQuillError(L"Invalid URL address. The URL must start with 'http://' or 'https://'.");
+    FUrl = Value;
+}
+
+void TWinInetObj::Start()
+{
+    Assert(!FThread.joinable(), L"TWinInetObj.Start: the worker has already been started");
+    FData.reset();
+    FHttpRetCode.clear();
+    FThread = std::thread(&TWinInetObj::Execute, this, FShared, FUrl, FHttpOptions);
+}
+
+void TWinInetObj::Execute(TWinInetObj* Self, std::shared_ptr<TShared> Shared, std::wstring Url, RHttpOptions Options)
+{
+    std::wstring error;
+    std::unique_ptr<TMemoryStream> data = DownloadToMemory(Url, error, {}, Options);
+
+    bool report = false;
+    {
+        std::lock_guard lock(Shared->Mutex);
+        if (Shared->Released) return; // nobody wants the result: it is freed here
+        Self->FData = std::move(data);
+        Self->FHttpRetCode = std::move(error);
+        report = static_cast<bool>(Self->FOnDownloadDone);
+    }
+    if (!report) return;
+
+    // The owner may free the worker inside its handler: once the handler has
+    // returned, only the shared part is touched.
+    SynchronizeWithInterfaceThread([Self, Shared] {
+        TDownloadDoneEvent handler;
+        {
+            std::lock_guard lock(Shared->Mutex);
+            if (Shared->Released) return; // released while the event waited
+            handler = Self->FOnDownloadDone;
+        }
+        handler(Self);
+    });
+}
