@@ -7,6 +7,7 @@
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.IO.h"
 #include "core/platform/Platform.h"
+#include "visual/QuillVcl.Common.Dialogs.h"
 #include "visual/QuillVcl.Common.IO.h"
 
 namespace {
@@ -54,7 +55,7 @@ bool ExecuteFile(const std::wstring& FileName, const std::wstring& Params, bool 
     const int answer = ShellAnswer(ShellExecuteW(nullptr, L"open", FileName.c_str(), Params.c_str(),
                                                  workFolder.empty() ? nullptr : workFolder.c_str(), WindowState));
     if (answer > 32) return true;
-    if (ReportErrors) ShowErrorBox(ShellErrorText(answer, FileName));
+    if (ReportErrors) MessageError(ShellErrorText(answer, FileName));
     return false;
 }
 

@@ -11,8 +11,8 @@
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
 #include "core/QuillCore.IO.h"
-#include "core/QuillCore.h"
 #include "toolkit/Forms.h"
+#include "visual/QuillVcl.Common.Dialogs.h"
 
 namespace {
 
@@ -118,32 +118,26 @@ bool RecycleItem(const std::wstring& ItemName, bool ToRecycleBin, bool Confirm, 
     return SHFileOperationW(&operation) == 0;
 }
 
-void ShowErrorBox(const std::wstring& Text)
-{
-    if (Text.empty()) return;
-    Application->MessageBox(CRLFToEnter(Text), Application->Title() + L" - Error", MB_ICONERROR);
-}
-
 bool DirectoryExistMsg(const std::wstring& Path)
 {
     if (FolderExists(Path)) return true;
-    if (Path.empty()) ShowErrorBox(L"DirectoryExistMsg: No folder specified!");
-    else if (Path.find(L':') != std::wstring::npos) ShowErrorBox(L"Folder does not exist:\r\n" + Path);
-    else ShowErrorBox(L"A relative path was provided instead of a full path!\r\n" + Path);
+    if (Path.empty()) MessageError(L"DirectoryExistMsg: No folder specified!");
+    else if (Path.find(L':') != std::wstring::npos) MessageError(L"Folder does not exist:\r\n" + Path);
+    else MessageError(L"A relative path was provided instead of a full path!\r\n" + Path);
     return false;
 }
 
 bool FileExistMsg(const std::wstring& FileName)
 {
     if (!FileName.empty() && platform::FileExists(FileName, true)) return true;
-    ShowErrorBox(FileName.empty() ? L"No file specified!" : L"File does not exist!\r\n" + FileName);
+    MessageError(FileName.empty() ? L"No file specified!" : L"File does not exist!\r\n" + FileName);
     return false;
 }
 
 bool ForceDirectoriesMsg(const std::wstring& Path)
 {
     if (ForceDirectories(Path) != -1) return true;
-    ShowErrorBox(L"Cannot create folder: " + Path +
+    MessageError(L"Cannot create folder: " + Path +
                  L"\r\nProbably you are trying to write to a folder to which you don't have write permissions, or, the "
                  L"folder you want to create is invalid.");
     return false;

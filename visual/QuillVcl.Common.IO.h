@@ -14,9 +14,7 @@ bool RecycleItem(const std::wstring& ItemName, bool ToRecycleBin = true, bool Co
 // The shell flags RecycleItem uses for these choices.
 unsigned RecycleFlags(bool ToRecycleBin, bool Confirm, bool Silent);
 
-// The error box of the file and shell helpers: the application's title,
-// " - Error", the error icon; the token "CRLF" in Text becomes a line break.
-void ShowErrorBox(const std::wstring& Text);
+// The error boxes are those of MessageError (QuillVcl.Common.Dialogs).
 
 // True when the folder exists. Otherwise shows an error box that says why
 // (no folder given, a missing folder, a relative path) and returns false.
