@@ -6,13 +6,12 @@ add_subdirectory(${QUILL_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FR
 
 include(GoogleTest)
 
-# quill_add_test(NAME SOURCES... [LIBS ...] [TIMEOUT s] [SERIAL] [ENVIRONMENT VAR=value...]
-#                [PROPERTIES name value ...])
+# quill_add_test(NAME SOURCES... [LIBS ...] [TIMEOUT s] [SERIAL] [PROPERTIES name value ...])
 # One GoogleTest program; every test case in it becomes a CTest test with its own
 # time-out, so a hung window fails one test in seconds. Under a cross build the
 # program runs through the Wine wrapper (CMAKE_CROSSCOMPILING_EMULATOR).
 function(quill_add_test name)
-  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 60)
   endif()
@@ -25,10 +24,7 @@ function(quill_add_test name)
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  if(T_ENVIRONMENT)
-    list(APPEND props ENVIRONMENT "${T_ENVIRONMENT}")
-  endif()
-  # Further CTest properties for every test case (fixtures, for example).
+  # Further CTest properties for every test case (fixtures, environment).
   list(APPEND props ${T_PROPERTIES})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ${props})
