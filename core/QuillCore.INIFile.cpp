@@ -58,12 +58,12 @@ void TIniFileEx::WriteDate(std::wstring_view Ident, double Value) { WriteDate(FS
 
 FontStruct TIniFileEx::ReadFont(std::wstring_view Ident) const
 {
-    FontStruct font{L"Arial", 8, 0, 0};
+    FontStruct font{L"Arial", 8, {}, 0};
     if (!ValueExists(Key(Ident, L"Name"))) return font;
     font.Name = ReadString(FSection, Key(Ident, L"Name"), L"Arial");
     font.Color = ReadInteger(FSection, Key(Ident, L"Color"), 0);
     font.Size = ReadInteger(FSection, Key(Ident, L"Size"), 8);
-    font.Style = static_cast<std::uint8_t>(ReadInteger(FSection, Key(Ident, L"Style"), 0) & 0x0F);
+    font.Style = TFontStyles::FromBits(static_cast<std::uint8_t>(ReadInteger(FSection, Key(Ident, L"Style"), 0)));
     return font;
 }
 
@@ -73,5 +73,5 @@ void TIniFileEx::WriteFont(std::wstring_view Ident, const FontStruct& Font)
     WriteString(FSection, Key(Ident, L"Name"), Font.Name);
     WriteInteger(FSection, Key(Ident, L"Color"), Font.Color);
     WriteInteger(FSection, Key(Ident, L"Size"), Font.Size);
-    WriteInteger(FSection, Key(Ident, L"Style"), Font.Style);
+    WriteInteger(FSection, Key(Ident, L"Style"), Font.Style.Bits());
 }

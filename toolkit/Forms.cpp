@@ -399,17 +399,19 @@ int TForm::ShowModal()
         HWND self;
         std::vector<HWND>* list;
     } ctx{H(FHandle), &disabled};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM p) -> BOOL {
+    // A plain function, not a lambda: 32-bit Windows calls it with the stdcall convention.
+    struct Disabler {
+        static BOOL CALLBACK Visit(HWND w, LPARAM p)
+        {
             auto* c = reinterpret_cast<Ctx*>(p);
             if (w != c->self && IsWindowVisible(w) && IsWindowEnabled(w)) {
                 EnableWindow(w, FALSE);
                 c->list->push_back(w);
             }
             return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&ctx));
+        }
+    };
+    EnumThreadWindows(GetCurrentThreadId(), &Disabler::Visit, reinterpret_cast<LPARAM>(&ctx));
     FModal = true;
     FModalResult = mrNone;
     TCloseAction action = caHide;
@@ -710,27 +712,28 @@ int TScreen::PixelsPerInch() const { return ScreenPixelsPerInch(); }
 
 namespace {
 TRect ToRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// A plain function, not a lambda: 32-bit Windows calls it with the stdcall convention.
+BOOL CALLBACK AddMonitor(HMONITOR m, HDC, LPRECT, LPARAM p)
+{
+    auto* out = reinterpret_cast<std::vector<TMonitor>*>(p);
+    MONITORINFO info{sizeof(info)};
+    if (!GetMonitorInfoW(m, &info)) return TRUE;
+    TMonitor mon;
+    mon.Handle = m;
+    mon.MonitorNum = static_cast<int>(out->size());
+    mon.Primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+    mon.BoundsRect = ToRect(info.rcMonitor);
+    mon.WorkareaRect = ToRect(info.rcWork);
+    out->push_back(mon);
+    return TRUE;
+}
 } // namespace
 
 std::vector<TMonitor> TScreen::Monitors() const
 {
     std::vector<TMonitor> list;
-    EnumDisplayMonitors(
-        nullptr, nullptr,
-        [](HMONITOR m, HDC, LPRECT, LPARAM p) -> BOOL {
-            auto* out = reinterpret_cast<std::vector<TMonitor>*>(p);
-            MONITORINFO info{sizeof(info)};
-            if (!GetMonitorInfoW(m, &info)) return TRUE;
-            TMonitor mon;
-            mon.Handle = m;
-            mon.MonitorNum = static_cast<int>(out->size());
-            mon.Primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
-            mon.BoundsRect = ToRect(info.rcMonitor);
-            mon.WorkareaRect = ToRect(info.rcWork);
-            out->push_back(mon);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&list));
+    EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&list));
     return list;
 }
 

@@ -252,8 +252,8 @@ TEST_F(IniFileEx, TypedReadAndWriteInTheDefaultSection)
 TEST_F(IniFileEx, FontsRoundTripAndDefault)
 {
     TIniFileEx ini(L"Fonts", file);
-    EXPECT_EQ(ini.ReadFont(L"Log"), (FontStruct{L"Arial", 8, 0, 0}));
-    const FontStruct font{L"Segoe UI", 11, 0b1001, -16777211}; // bold and strike-out
+    EXPECT_EQ(ini.ReadFont(L"Log"), (FontStruct{L"Arial", 8, {}, 0}));
+    const FontStruct font{L"Segoe UI", 11, {fsBold, fsStrikeOut}, -16777211};
     ini.WriteFont(L"Log", font);
     EXPECT_EQ(ini.ReadFont(L"Log"), font);
     EXPECT_TRUE(ini.ValueExists(L"Log"));
