@@ -11,11 +11,8 @@
 #include <exception>
 #include <memory>
 
-#include "core/QuillCore.AppData.h"
-#include "core/QuillCore.Checked.h"
 #include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
-#include "core/QuillCore.INIFile.h"
 #include "core/platform/Platform.h"
 #include "visual/QuillVcl.Common.ExecuteProc.h"
 #include "visual/QuillVcl.Common.ExecuteShell.h"
@@ -105,44 +102,7 @@ std::wstring ExceptionText(const std::exception& e)
     return Utf8ToWide(e.what());
 }
 
-const wchar_t kSettingsSection[] = L"Installer";
-const wchar_t kDefaultServer[] = L"https://downloader.battle.net";
-const wchar_t kDefaultPublisher[] = L"Blizzard Entertainment, Inc.";
-constexpr int kDefaultMaxDownloadMiB = 512;
-
 } // namespace
-
-RInstallerSettings LoadInstallerSettings(const std::wstring& IniFileName)
-{
-    const TIniFileEx ini(kSettingsSection, IniFileName);
-    RInstallerSettings settings;
-    settings.Server = ini.Read(L"Server", kDefaultServer);
-    while (!settings.Server.empty() && settings.Server.back() == L'/')
-        settings.Server.pop_back(); // the fixed path brings its own
-    settings.Publisher = ini.Read(L"Publisher", kDefaultPublisher);
-    int mib = ini.Read(L"MaxDownloadMiB", kDefaultMaxDownloadMiB);
-    if (mib <= 0)
-        mib = kDefaultMaxDownloadMiB;
-    settings.MaxDownloadSize = CheckedMul<int64_t>(mib, int64_t{1024} * 1024);
-    return settings;
-}
-
-void WriteMissingInstallerSettings(const std::wstring& IniFileName)
-{
-    // Only what is missing: a value the user edited while the program ran stays.
-    // An INI file that cannot be written is reported by the state saving that
-    // follows; the defaults then simply stay unwritten.
-    try {
-        TIniFileEx ini(kSettingsSection, IniFileName);
-        if (!ini.ValueExists(L"Server"))
-            ini.Write(L"Server", kDefaultServer);
-        if (!ini.ValueExists(L"Publisher"))
-            ini.Write(L"Publisher", kDefaultPublisher);
-        if (!ini.ValueExists(L"MaxDownloadMiB"))
-            ini.Write(L"MaxDownloadMiB", kDefaultMaxDownloadMiB);
-    } catch (const EQuillError&) {
-    }
-}
 
 void TMainForm::RunStep(const std::function<void()>& step)
 {
@@ -303,7 +263,7 @@ bool TMainForm::InstallerIsRecent(const RInstallerSettings& settings) const
 
 bool TMainForm::ReuseOrDownloadInstaller()
 {
-    const RInstallerSettings settings = LoadInstallerSettings(TAppDataCore::IniFile());
+    const RInstallerSettings settings = LoadInstallerSettings();
     if (InstallerIsRecent(settings)) {
         Log(L"Battle.net installer already exists and is recent. Skipping download.");
         Log(L"  Path: " + FInstallerPath);
@@ -365,7 +325,7 @@ void TMainForm::RunInstaller()
     // The program runs with administrator rights: only a file signed by the
     // expected publisher is started.
     std::wstring reason;
-    if (!VerifyFileSignature(FInstallerPath, LoadInstallerSettings(TAppDataCore::IniFile()).Publisher, reason)) {
+    if (!VerifyFileSignature(FInstallerPath, LoadInstallerSettings().Publisher, reason)) {
         Log(L"Installer NOT started: its signature cannot be trusted. " + reason);
         return;
     }
