@@ -94,6 +94,9 @@ private:
     // Runs one step of the run: an exception becomes the line "  ERROR: " and
     // its message; the step's empty line follows in both cases.
     void RunStep(const std::function<void()>& Step);
+    // One registry step: the heading, then whether the tree was there and went.
+    void DeleteRegistryStep(HKEY Root, const std::wstring& RootName, const std::wstring& Key,
+                            const std::wstring& FailureLine);
     // The installer phase with "Download" ticked: true when the run ends now
     // (a recent copy reused), false when a download has started.
     bool ReuseOrDownloadInstaller();
