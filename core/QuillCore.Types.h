@@ -12,6 +12,8 @@ using TDoubleArray = std::vector<double>;
 
 struct TRect {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int32_t Width() const { return Right - Left; }
+    int32_t Height() const { return Bottom - Top; }
     bool operator==(const TRect&) const = default;
 };
 

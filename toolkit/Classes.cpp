@@ -60,7 +60,12 @@ void TComponent::SetName(const std::wstring& Value)
 
 void TComponent::Free()
 {
-    BeforeDestruction();
+    try {
+        BeforeDestruction();
+    } catch (...) {
+        delete this; // the object goes all the same; the error reaches the caller
+        throw;
+    }
     delete this;
 }
 

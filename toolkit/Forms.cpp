@@ -558,9 +558,10 @@ std::wstring TApplication::ExeName() const { return platform::ExecutablePath(); 
 
 TForm* TApplication::CreateFormWith(const std::function<TForm*(TComponent*)>& Construct)
 {
+    // As usual, a form becomes the main form once it is fully built.
     TForm* form = Construct(this);
-    if (!FMainForm) FMainForm = form;
     form->AfterConstruction();
+    if (!FMainForm) FMainForm = form;
     return form;
 }
 

@@ -75,7 +75,6 @@ void TFont::SetSize(int Points) { SetHeight(-MulDiv(Points, ScreenPixelsPerInch(
 
 void TFont::SetStyle(TFontStyles Value)
 {
-    Value &= fsBold | fsItalic | fsUnderline | fsStrikeOut;
     if (Value == FStyle) return;
     FStyle = Value;
     Changed();
@@ -100,10 +99,10 @@ THandle TFont::Handle() const
     if (!FHandle) {
         LOGFONTW lf{};
         lf.lfHeight = FHeight;
-        lf.lfWeight = (FStyle & fsBold) ? FW_BOLD : FW_NORMAL;
-        lf.lfItalic = (FStyle & fsItalic) ? 1 : 0;
-        lf.lfUnderline = (FStyle & fsUnderline) ? 1 : 0;
-        lf.lfStrikeOut = (FStyle & fsStrikeOut) ? 1 : 0;
+        lf.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+        lf.lfItalic = FStyle.Contains(fsItalic) ? 1 : 0;
+        lf.lfUnderline = FStyle.Contains(fsUnderline) ? 1 : 0;
+        lf.lfStrikeOut = FStyle.Contains(fsStrikeOut) ? 1 : 0;
         lf.lfCharSet = static_cast<BYTE>(FCharset);
         lf.lfQuality = DEFAULT_QUALITY;
         lstrcpynW(lf.lfFaceName, FName.c_str(), LF_FACESIZE);

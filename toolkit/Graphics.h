@@ -5,11 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "core/QuillCore.INIFile.h" // TFontStyle and TFontStyles, shared with the settings
 #include "toolkit/Types.h"
-
-// Font style bits, as stored in settings: bit 0 bold, 1 italic, 2 underline, 3 strike-out.
-enum TFontStyle : int { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-using TFontStyles = int;
 
 constexpr int DEFAULT_CHARSET_VALUE = 1;
 
@@ -52,7 +49,7 @@ private:
 
     std::wstring FName = L"Tahoma";
     int FHeight = -11; // Tahoma 8 at 96 pixels per inch
-    TFontStyles FStyle = 0;
+    TFontStyles FStyle;
     TColor FColor = clWindowText;
     int FCharset = DEFAULT_CHARSET_VALUE;
     mutable THandle FHandle = nullptr;

@@ -144,14 +144,14 @@ bool TRadioButton::ReflectedMessage(TMessage& Message)
 
 // ---------------------------------------------------------------- TEdit
 
-TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner)
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBoundsFields(0, 0, 121, 23);
     SetTabStop(true);
     SetColor(clWindow);
 }
 
-void TEdit::CreateParams(TCreateParams& Params)
+void TCustomEdit::CreateParams(TCreateParams& Params)
 {
     TWinControl::CreateParams(Params);
     Params.WinClassName = L"EDIT";
@@ -161,13 +161,13 @@ void TEdit::CreateParams(TCreateParams& Params)
     if (FReadOnly) Params.Style |= ES_READONLY;
 }
 
-void TEdit::InitWnd()
+void TCustomEdit::InitWnd()
 {
     TWinControl::InitWnd();
     SendMessageW(H(FHandle), EM_SETREADONLY, FReadOnly, 0);
 }
 
-std::wstring TEdit::GetText() const
+std::wstring TCustomEdit::GetText() const
 {
     if (!FHandle) return FText;
     int len = GetWindowTextLengthW(H(FHandle));
@@ -177,18 +177,18 @@ std::wstring TEdit::GetText() const
     return text;
 }
 
-void TEdit::SetReadOnly(bool Value)
+void TCustomEdit::SetReadOnly(bool Value)
 {
     FReadOnly = Value;
     if (FHandle) SendMessageW(H(FHandle), EM_SETREADONLY, Value, 0);
 }
 
-void TEdit::SelectAll()
+void TCustomEdit::SelectAll()
 {
     if (FHandle) SendMessageW(H(FHandle), EM_SETSEL, 0, -1);
 }
 
-bool TEdit::ReflectedMessage(TMessage& Message)
+bool TCustomEdit::ReflectedMessage(TMessage& Message)
 {
     if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == EN_CHANGE) {
         if (FHandle) FText = GetText();
@@ -271,11 +271,11 @@ void TMemoLines::Add(const std::wstring& Line)
     }
 }
 
-TMemo::TMemo(TComponent* AOwner) : TEdit(AOwner) { SetBoundsFields(0, 0, 185, 89); }
+TMemo::TMemo(TComponent* AOwner) : TCustomEdit(AOwner) { SetBoundsFields(0, 0, 185, 89); }
 
 void TMemo::CreateParams(TCreateParams& Params)
 {
-    TEdit::CreateParams(Params);
+    TCustomEdit::CreateParams(Params);
     Params.Style &= ~ES_AUTOHSCROLL;
     Params.Style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
     if (!FWordWrap) Params.Style |= ES_AUTOHSCROLL;

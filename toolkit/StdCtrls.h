@@ -69,10 +69,11 @@ private:
     bool FChecked = false;
 };
 
-class TEdit : public TWinControl {
+// What edit boxes and memos share.
+class TCustomEdit : public TWinControl {
 public:
-    explicit TEdit(TComponent* AOwner);
-    std::wstring ClassName() const override { return L"TEdit"; }
+    explicit TCustomEdit(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TCustomEdit"; }
     std::wstring GetText() const override;
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
@@ -86,6 +87,13 @@ protected:
 
 private:
     bool FReadOnly = false;
+};
+
+// A one-line edit box.
+class TEdit : public TCustomEdit {
+public:
+    explicit TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
+    std::wstring ClassName() const override { return L"TEdit"; }
 };
 
 class TMemo;
@@ -107,7 +115,8 @@ private:
     TMemo* FMemo;
 };
 
-class TMemo : public TEdit {
+// A multi-line edit box (not a TEdit, as in the usual class tree).
+class TMemo : public TCustomEdit {
 public:
     explicit TMemo(TComponent* AOwner);
     std::wstring ClassName() const override { return L"TMemo"; }

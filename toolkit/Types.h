@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "core/QuillCore.Types.h" // TRect
+
 class TObject;
 class TComponent;
 
@@ -16,15 +18,6 @@ struct TPoint {
     int Y = 0;
 };
 
-struct TRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-    bool operator==(const TRect&) const = default;
-};
 
 // Colours: 0x00BBGGRR for plain colours; 0xFF0000nn for the system colour nn
 // (resolved through the active style, see Themes.h).

@@ -73,15 +73,28 @@ bool UnsnarlerApp::CloseAndWait()
 
 std::vector<std::pair<std::wstring, std::wstring>> IniSection(const std::wstring& file, const std::wstring& section)
 {
-    std::wstring buffer(65536, L'\0');
-    const DWORD n = GetPrivateProfileSectionW(section.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()),
-                                              file.c_str());
+    // Read as text ourselves (UTF-16 with its mark, else UTF-8 with or without
+    // one), so the test does not depend on how the program writes the file.
+    std::string bytes = ui::ReadFileBytes(file);
+    std::wstring text;
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    } else {
+        if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+        const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+        text.assign(static_cast<size_t>(n), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+    }
     std::vector<std::pair<std::wstring, std::wstring>> pairs;
-    for (size_t at = 0; at < n && buffer[at];) {
-        const std::wstring entry(buffer.c_str() + at);
-        at += entry.size() + 1;
-        const size_t eq = entry.find(L'=');
-        pairs.emplace_back(entry.substr(0, eq), eq == std::wstring::npos ? L"" : entry.substr(eq + 1));
+    bool inSection = false;
+    for (const std::wstring& line : ui::SplitLines(text)) {
+        if (!line.empty() && line.front() == L'[') {
+            const size_t close = line.find(L']');
+            inSection = close != std::wstring::npos && _wcsicmp(line.substr(1, close - 1).c_str(), section.c_str()) == 0;
+        } else if (inSection && !line.empty() && line.front() != L';') {
+            const size_t eq = line.find(L'=');
+            pairs.emplace_back(line.substr(0, eq), eq == std::wstring::npos ? L"" : line.substr(eq + 1));
+        }
     }
     return pairs;
 }

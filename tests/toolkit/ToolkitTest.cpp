@@ -194,15 +194,16 @@ TEST_F(Toolkit, PropertiesReachTheWindowsAndComeBack)
     EXPECT_EQ(SendMessageW(W(f->chkB->Handle()), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_FALSE(IsWindowEnabled(W(f->btn->Handle())));
     EXPECT_EQ(WindowText(W(f->edt->Handle())), L"typed");
+    EXPECT_TRUE(SendMessageW(W(f->stat->Handle()), SB_ISSIMPLE, 0, 0));
     wchar_t status[64] = {};
-    SendMessageW(W(f->stat->Handle()), SB_GETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(status));
+    SendMessageW(W(f->stat->Handle()), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status)); // the simple text in simple mode
     EXPECT_STREQ(status, L"Ready");
 
     // Changes made after the windows exist go straight to them.
     f->SetCaption(L"Renamed");
     EXPECT_EQ(WindowText(W(f->Handle())), L"Renamed");
     f->stat->SetSimpleText(L"Working...");
-    SendMessageW(W(f->stat->Handle()), SB_GETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(status));
+    SendMessageW(W(f->stat->Handle()), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status)); // the simple text in simple mode
     EXPECT_STREQ(status, L"Working...");
     f->pb->SetRange(0, 900);
     f->pb->SetPosition(450);
@@ -269,7 +270,7 @@ TEST_F(Toolkit, FontsFollowTheParentUntilSetAndReachTheWindow)
     EXPECT_EQ(f->chkA->Font().Name(), L"Calibri"); // through the group box
     EXPECT_EQ(f->chkA->Font().Height(), -15);
     EXPECT_EQ(f->Font().Size(), 11);
-    f->btn->Font().SetStyle(fsBold);
+    f->btn->Font().SetStyle({fsBold});
     f->btn->Font().SetHeight(-17);
     EXPECT_FALSE(f->btn->ParentFont());
     f->Font().SetName(L"Tahoma");

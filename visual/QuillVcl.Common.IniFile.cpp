@@ -1,0 +1,273 @@
+#include <windows.h>
+
+#include "visual/QuillVcl.Common.IniFile.h"
+
+#include <cwchar>
+#include <fstream>
+#include <iterator>
+
+#include "core/QuillCore.Encoding.h"
+#include "core/QuillCore.Error.h"
+#include "core/platform/Platform.h"
+
+namespace {
+
+const std::wstring& OwnerSection(TComponent* Comp)
+{
+    static const std::wstring none;
+    return Comp->Owner() ? Comp->Owner()->Name() : none;
+}
+
+struct TColorName {
+    TColor Value;
+    const wchar_t* Name;
+};
+
+const TColorName kColorNames[] = {
+    {clBlack, L"clBlack"},         {clMaroon, L"clMaroon"},       {clGreen, L"clGreen"},
+    {0x008080, L"clOlive"},        {clNavy, L"clNavy"},           {0x800080, L"clPurple"},
+    {0x808000, L"clTeal"},         {clGray, L"clGray"},           {clSilver, L"clSilver"},
+    {clRed, L"clRed"},             {0x00FF00, L"clLime"},         {clYellow, L"clYellow"},
+    {clBlue, L"clBlue"},           {0xFF00FF, L"clFuchsia"},      {0xFFFF00, L"clAqua"},
+    {clWhite, L"clWhite"},         {clScrollBar, L"clScrollBar"}, {clBackground, L"clBackground"},
+    {clWindow, L"clWindow"},       {clWindowText, L"clWindowText"}, {clBtnFace, L"clBtnFace"},
+    {clBtnShadow, L"clBtnShadow"}, {clGrayText, L"clGrayText"},   {clBtnText, L"clBtnText"},
+    {clHighlight, L"clHighlight"}, {clHighlightText, L"clHighlightText"}, {clInfoText, L"clInfoText"},
+    {clInfoBk, L"clInfoBk"},       {clNone, L"clNone"},           {clDefault, L"clDefault"},
+};
+
+} // namespace
+
+TIniFileApp::TIniFileApp(const std::wstring& SectionName, const std::wstring& ForcedName)
+    : TIniFileEx((SectionName.empty() ? throw EQuillError(L"TIniFileApp.Create: Empty SectionName") : SectionName),
+                 ForcedName.empty() ? TAppDataCore::IniFile() : ForcedName)
+{
+}
+
+void TIniFileApp::SaveForm(TForm* Form, TAutoState AutoState)
+{
+    if (!Form) throw EQuillError(L"TIniFileApp.SaveForm: Form is nil");
+    if (AutoState == asNone) throw EQuillError(L"TIniFileApp - SaveForm called when AutoState = asNone");
+    WriteComp(Form);
+    if (AutoState != asFull) return;
+    for (TComponent* c : std::vector<TComponent*>(Form->ComponentList()))
+        if (IsSupported(c)) WriteComp(c);
+}
+
+void TIniFileApp::LoadForm(TForm* Form, TAutoState AutoState)
+{
+    if (!Form) throw EQuillError(L"TIniFileApp.LoadForm: Form parameter cannot be nil");
+    if (AutoState == asNone) throw EQuillError(L"TIniFileApp - LoadForm called when AutoState = asNone");
+    ReadComp(Form);
+    if (AutoState != asFull) return;
+    for (TComponent* c : std::vector<TComponent*>(Form->ComponentList()))
+        if (IsSupported(c)) ReadComp(c);
+}
+
+bool TIniFileApp::IsSupported(TComponent* Comp)
+{
+    return Is<TRadioButton>(Comp) || Is<TCheckBox>(Comp) || Is<TEdit>(Comp) || Is<TMenuItem>(Comp);
+}
+
+bool TIniFileApp::WriteComp(TComponent* Comp)
+{
+    Assert(AppDataCore != nullptr, L"TIniFileApp.WriteComp: AppDataCore is not initialized");
+    if (Comp->Name().empty()) {
+        std::wstring text = L"TIniFileApp.WriteComp: The control has no name! Class: " + Comp->ClassName();
+        if (auto* control = dynamic_cast<TControl*>(Comp); control && control->Parent())
+            text += L". Parent: " + control->Parent()->Name();
+        throw EQuillError(text);
+    }
+    if (auto* form = dynamic_cast<TForm*>(Comp)) {
+        WriteCtrlPos(form);
+        if (form == Application->MainForm()) {
+            Write(L"MainFormFont", &form->Font());
+            WriteString(form->Name(), L"LastUsedFolder", AppDataCore->GetLastUsedFolder());
+        }
+        return true;
+    }
+    const std::wstring& section = OwnerSection(Comp);
+    if (auto* chk = dynamic_cast<TCheckBox*>(Comp))
+        WriteInteger(section, Comp->Name(), static_cast<int>(chk->State()));
+    else if (auto* radio = dynamic_cast<TRadioButton*>(Comp))
+        WriteBool(section, Comp->Name(), radio->Checked());
+    else if (auto* edit = dynamic_cast<TEdit*>(Comp))
+        WriteString(section, Comp->Name(), edit->Text());
+    else if (auto* item = dynamic_cast<TMenuItem*>(Comp))
+        WriteBool(section, Comp->Name(), item->Checked);
+    else
+        return false;
+    return true;
+}
+
+bool TIniFileApp::ReadComp(TComponent* Comp)
+{
+    if (Comp->Name().empty())
+        throw EQuillError(L"TIniFileApp.ReadComp: The control has no name! Class: " + Comp->ClassName());
+    if (auto* form = dynamic_cast<TForm*>(Comp)) {
+        ReadCtrlPos(form);
+        if (form == Application->MainForm()) {
+            Read(L"MainFormFont", &form->Font());
+            if (AppDataCore) AppDataCore->SetLastUsedFolder(ReadString(form->Name(), L"LastUsedFolder", L""));
+        }
+        return true;
+    }
+    const std::wstring& section = OwnerSection(Comp);
+    if (!ValueExists(section, Comp->Name())) return true;
+    if (auto* chk = dynamic_cast<TCheckBox*>(Comp)) {
+        int state = ReadInteger(section, Comp->Name(), 0);
+        // A state outside 0..2 cannot be shown; it leaves the box as it is.
+        if (state >= cbUnchecked && state <= cbGrayed) chk->SetState(static_cast<TCheckBoxState>(state));
+    } else if (auto* radio = dynamic_cast<TRadioButton*>(Comp)) {
+        if (radio->TabStop() && !radio->Checked()) {
+            TWinControl* parent = radio->Parent();
+            TWinControl* grandParent = parent ? parent->Parent() : nullptr;
+            // Without a grandparent the message names the parent.
+            std::wstring where = grandParent ? grandParent->Name() : parent ? parent->Name() : L"";
+            throw EQuillError(L"TabStop should not be true for " + Comp->Name() + L" on " + where);
+        }
+        radio->SetChecked(ReadBool(section, Comp->Name(), false));
+    } else if (auto* edit = dynamic_cast<TEdit*>(Comp)) {
+        edit->SetText(ReadString(section, Comp->Name(), L""));
+    } else if (auto* item = dynamic_cast<TMenuItem*>(Comp)) {
+        item->Checked = ReadBool(section, Comp->Name(), false);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TIniFileApp::WriteGroup(TWinControl* WinCtrl)
+{
+    if (!WinCtrl) throw EQuillError(L"TIniFileApp.WriteGroup: WinCtrl parameter cannot be nil");
+    for (TControl* c : std::vector<TControl*>(WinCtrl->ControlList()))
+        if (IsSupported(c)) WriteComp(c);
+}
+
+void TIniFileApp::ReadGroup(TWinControl* WinCtrl)
+{
+    if (!WinCtrl) throw EQuillError(L"TIniFileApp.ReadGroup: WinCtrl parameter cannot be nil");
+    for (TControl* c : std::vector<TControl*>(WinCtrl->ControlList()))
+        if (IsSupported(c)) ReadComp(c);
+}
+
+void TIniFileApp::WriteCtrlPos(TForm* Form)
+{
+    Assert(Form != nullptr, L"TIniFileApp.WriteCtrlPos: Ctrl is nil");
+    if (Form->WindowState() == wsMaximized) Form->SetWindowState(wsNormal);
+    const std::wstring& section = Form->Name();
+    WriteInteger(section, L"WindowState", static_cast<int>(Form->WindowState()));
+    WriteInteger(section, L"Top", Form->Top());
+    WriteInteger(section, L"Left", Form->Left());
+    WriteInteger(section, L"Width", Form->Width());
+    WriteInteger(section, L"Height", Form->Height());
+}
+
+void TIniFileApp::ReadCtrlPos(TForm* Form)
+{
+    Assert(Form != nullptr, L"TIniFileApp.ReadCtrlPos: Ctrl is nil");
+    const std::wstring& section = Form->Name();
+    TFormBorderStyle border = Form->BorderStyle();
+    bool restoreSize = border != bsNone && border != bsDialog && border != bsToolWindow;
+    if (ValueExists(section, L"Top") && ValueExists(section, L"Left")) {
+        Form->SetTop(ReadInteger(section, L"Top", Form->Top()));
+        Form->SetLeft(ReadInteger(section, L"Left", Form->Left()));
+    } else if (TForm* mainForm = Application->MainForm()) {
+        TRect work = mainForm->Monitor().WorkareaRect;
+        Form->SetTop((work.Height() - Form->Height()) / 2 + work.Top);
+        Form->SetLeft((work.Width() - Form->Width()) / 2 + work.Left);
+    } else {
+        Form->SetTop((Screen->Height() - Form->Height()) / 2);
+        Form->SetLeft((Screen->Width() - Form->Width()) / 2);
+    }
+    if (restoreSize) {
+        Form->SetWidth(ReadInteger(section, L"Width", Form->Width()));
+        Form->SetHeight(ReadInteger(section, L"Height", Form->Height()));
+    }
+    if (ShowPositionWarn && Form->Position() != poDesigned)
+        throw EQuillError(L"Form.Position is not 'poDesigned' for form " + Form->Name() + L"!");
+    if (ValueExists(section, L"WindowState")) {
+        int state = ReadInteger(section, L"WindowState", 0);
+        if (state >= wsNormal && state <= wsMaximized) Form->SetWindowState(static_cast<TWindowState>(state));
+    }
+}
+
+void TIniFileApp::Write(std::wstring_view Ident, const TFont* Font)
+{
+    if (Ident.empty()) throw EQuillError(L"TIniFileApp.Write(Font): Ident parameter cannot be empty");
+    if (!Font) throw EQuillError(L"TIniFileApp.Write(Font): Font parameter cannot be nil");
+    std::wstring id(Ident);
+    WriteString(FSection, id, L"");
+    WriteString(FSection, id + L"Name", Font->Name());
+    WriteInteger(FSection, id + L"CharSet", Font->Charset());
+    WriteInteger(FSection, id + L"Color", Font->Color());
+    WriteInteger(FSection, id + L"Size", Font->Size());
+    WriteInteger(FSection, id + L"Style", Font->Style().Bits());
+}
+
+bool TIniFileApp::Read(std::wstring_view Ident, TFont* Font)
+{
+    if (Ident.empty()) throw EQuillError(L"TIniFileApp.Read(Font): Ident parameter cannot be empty");
+    if (!Font) throw EQuillError(L"TIniFileApp.Read(Font): Font parameter cannot be nil");
+    std::wstring id(Ident);
+    if (!ValueExists(FSection, id + L"Name")) return false;
+    Font->SetName(ReadString(FSection, id + L"Name", L"Arial"));
+    Font->SetCharset(ReadInteger(FSection, id + L"CharSet", 0));
+    Font->SetColor(ReadInteger(FSection, id + L"Color", 0));
+    Font->SetSize(ReadInteger(FSection, id + L"Size", 8));
+    Font->SetStyle(TFontStyles::FromBits(static_cast<uint8_t>(ReadInteger(FSection, id + L"Style", 0))));
+    return true;
+}
+
+std::wstring TIniFileApp::ColorToString(TColor Value)
+{
+    for (const TColorName& c : kColorNames)
+        if (c.Value == Value) return c.Name;
+    wchar_t buf[16];
+    swprintf(buf, 16, L"$%08X", static_cast<uint32_t>(Value));
+    return buf;
+}
+
+bool TIniFileApp::StringToColor(const std::wstring& Text, TColor& Value)
+{
+    for (const TColorName& c : kColorNames)
+        if (_wcsicmp(c.Name, Text.c_str()) == 0) {
+            Value = c.Value;
+            return true;
+        }
+    if (Text.size() < 2 || Text.size() > 9 || Text[0] != L'$') return false;
+    uint32_t v = 0;
+    for (size_t i = 1; i < Text.size(); ++i) {
+        wchar_t ch = Text[i];
+        int digit = (ch >= L'0' && ch <= L'9') ? ch - L'0' : (ch >= L'a' && ch <= L'f') ? ch - L'a' + 10
+                  : (ch >= L'A' && ch <= L'F') ? ch - L'A' + 10 : -1;
+        if (digit < 0) return false;
+        v = v * 16 + static_cast<uint32_t>(digit);
+    }
+    Value = static_cast<TColor>(v);
+    return true;
+}
+
+void TIniFileApp::WriteColor(std::wstring_view Ident, TColor Value)
+{
+    if (Ident.empty()) throw EQuillError(L"TIniFileApp.WriteColor: Ident parameter cannot be empty");
+    WriteString(FSection, Ident, ColorToString(Value));
+}
+
+TColor TIniFileApp::ReadColor(std::wstring_view Ident, TColor Default)
+{
+    if (Ident.empty()) throw EQuillError(L"TIniFileApp.ReadColor: Ident parameter cannot be empty");
+    TColor value = Default;
+    if (!StringToColor(ReadString(FSection, Ident, ColorToString(Default)), value)) return Default;
+    return value;
+}
+
+std::wstring TIniFileApp::AsString()
+{
+    std::wstring path = TAppDataCore::IniFile();
+    if (!platform::FileExists(path)) throw EQuillError(L"TIniFileApp.AsString: INI file does not exist: " + path);
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+    return Utf8ToWide(bytes);
+}

@@ -1,0 +1,139 @@
+#pragma once
+// TAppData: the application object with windows. Use:
+//
+//   Application->Initialize();
+//   AppData = new TAppData(L"Unsnarler", L"", false);
+//   AppData->CreateMainForm(MainForm, false, true, asFull);   // TMainForm* MainForm
+//   TStyleManager::TrySetStyle(L"Amakrits");
+//   AppData->Run();
+//   FinalizeApplication(); // frees the forms, then AppData (also runs at exit)
+//
+// Forms are created through CreateMainForm, CreateForm and their kin; the
+// first is the main form. The log window exists (hidden) before the main form.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <type_traits>
+
+#include "core/QuillCore.AppData.h"
+#include "toolkit/Toolkit.h"
+
+class TfrmRamLog;
+class TTranslator;
+
+class TAppData : public TAppDataCore {
+public:
+    TAppData(const std::wstring& aAppName, const std::wstring& WindowClassName = L"", bool MultiThreaded = false);
+    ~TAppData() override;
+
+    // The identifier of the registered message "QuillStackCopyDataID".
+    uint32_t CopyDataID = 0;
+    TTranslator* Translator = nullptr; // owned
+
+    template <class T>
+    void CreateMainForm(T*& Reference, bool MainFormOnTaskbar, bool Show, TAutoState AutoState)
+    {
+        Reference = static_cast<T*>(CreateMainFormWith(Factory<T>(), MainFormOnTaskbar, Show, AutoState));
+    }
+    template <class T>
+    void CreateMainForm(bool MainFormOnTaskbar, bool Show, TAutoState AutoState)
+    {
+        CreateMainFormWith(Factory<T>(), MainFormOnTaskbar, Show, AutoState);
+    }
+
+    template <class T>
+    void CreateForm(T*& Reference, bool Show, TAutoState AutoState, TWinControl* Owner = nullptr,
+                    bool Parented = false, bool CreateBeforeMainForm = false)
+    {
+        Reference = static_cast<T*>(
+            CreateFormWith(Factory<T>(), IsLogWindow<T>(), Show, AutoState, Owner, Parented, CreateBeforeMainForm));
+    }
+    template <class T>
+    void CreateFormHidden(T*& Reference, TAutoState AutoState, TWinControl* ParentWnd = nullptr)
+    {
+        CreateForm(Reference, false, AutoState, ParentWnd, false, false);
+    }
+    // Shows the form modally; the form is not freed afterwards.
+    template <class T>
+    int CreateFormModal(T*& Reference, TAutoState AutoState, TWinControl* ParentWnd = nullptr)
+    {
+        CreateForm(Reference, false, AutoState, ParentWnd, false, false);
+        return Reference->ShowModal();
+    }
+    template <class T>
+    int CreateFormModal(TAutoState AutoState, TWinControl* ParentWnd = nullptr)
+    {
+        T* form = nullptr;
+        return CreateFormModal(form, AutoState, ParentWnd);
+    }
+    // Not saved, centred on the main form's monitor, shown modally.
+    template <class T>
+    int CreateFormModalCentered()
+    {
+        T* form = nullptr;
+        CreateForm(form, false, asNone, nullptr, false, false);
+        return ShowModalCentered(form);
+    }
+
+    // Font, hints, snapping and opacity of a form the application object creates.
+    void PrepareForm(TForm* Form);
+    // The log window: made hidden on the first call, shown on every later one.
+    TfrmRamLog* FormLog() { return GetFormLog(); }
+    TfrmRamLog* GetFormLog();
+
+    // The font every form gets (the main form's font; not owned).
+    TFont* Font() const { return FFont; }
+    void SetFont(TFont* Value);
+
+    // Minimises first when StartMinim is set; then runs the message loop until
+    // the main form closes.
+    void Run();
+    void Minimize() override;
+    void SetHideHint(int32_t Value) override;
+    void SetHintType(THintType Value) override;
+
+    // Raises "Application not properly initialized. ..." while initializing.
+    static void RaiseIfStillInitializing();
+
+    // Version of the running program ("1.0.0", " v1.0.0", ...).
+    static std::wstring GetVersionInfo(bool ShowBuildNo);
+    static std::wstring GetVersionInfoV();
+    static uint16_t GetVersionInfoMajor();
+    static uint16_t GetVersionInfoMinor();
+
+    // The first-run entries below HKEY_CURRENT_USER (uninstall and folders).
+    void RegisterUninstaller();
+    void WriteAppDataFolder();
+    void WriteInstallationFolder();
+
+private:
+    using TFactory = std::function<TForm*(TComponent*)>;
+    template <class T>
+    static TFactory Factory()
+    {
+        return [](TComponent* owner) -> TForm* { return new T(owner); };
+    }
+    template <class T>
+    static constexpr bool IsLogWindow()
+    {
+        return std::is_same_v<T, TfrmRamLog>;
+    }
+    TForm* CreateMainFormWith(const TFactory& Make, bool MainFormOnTaskbar, bool Show, TAutoState AutoState);
+    TForm* CreateFormWith(const TFactory& Make, bool LogWindow, bool Show, TAutoState AutoState, TWinControl* Owner,
+                          bool Parented, bool CreateBeforeMainForm);
+    int ShowModalCentered(TForm* Form);
+
+    TFont* FFont = nullptr;
+    TfrmRamLog* FFormLog = nullptr; // owned
+};
+
+// The program's application object; the program entry assigns it.
+extern TAppData* AppData;
+
+// Shutdown: frees the forms the platform application owns, then the
+// application object (log window, translator, "AppData Settings", log), and
+// clears AppData. Runs once; also registered to run at process exit.
+void FinalizeApplication();
+
+// The registry key prefix of the first-run entries.
+extern std::wstring VendorKeyPrefix;
