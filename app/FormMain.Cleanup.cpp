@@ -11,11 +11,8 @@
 #include <exception>
 #include <memory>
 
-#include "core/QuillCore.AppData.h"
-#include "core/QuillCore.Checked.h"
 #include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
-#include "core/QuillCore.INIFile.h"
 #include "core/platform/Platform.h"
 #include "visual/QuillVcl.Common.ExecuteProc.h"
 #include "visual/QuillVcl.Common.ExecuteShell.h"
@@ -56,24 +53,26 @@ std::wstring TrimOutput(const std::wstring& text)
     return text.substr(first, last - first);
 }
 
-// Local time of a file's last write as a count of days (with fraction), or
-// false when the file cannot be asked.
-bool FileLocalWriteTime(const std::wstring& path, double& days)
+// A point in time as a count of days (with fraction).
+double DaysOf(const SYSTEMTIME& time)
 {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-        return false;
-    SYSTEMTIME utc{}, local{};
-    if (!FileTimeToSystemTime(&data.ftLastWriteTime, &utc) ||
-        !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
-        return false;
     FILETIME asFileTime{};
-    if (!SystemTimeToFileTime(&local, &asFileTime))
-        return false;
+    SystemTimeToFileTime(&time, &asFileTime);
     ULARGE_INTEGER ticks{};
     ticks.LowPart = asFileTime.dwLowDateTime;
     ticks.HighPart = asFileTime.dwHighDateTime;
-    days = static_cast<double>(ticks.QuadPart) / (10'000'000.0 * 86'400.0);
+    return static_cast<double>(ticks.QuadPart) / (10'000'000.0 * 86'400.0);
+}
+
+// The local time of a file's last write in days, or false when the file cannot be asked.
+bool FileLocalWriteTime(const std::wstring& path, double& days)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    SYSTEMTIME utc{}, local{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+        !FileTimeToSystemTime(&data.ftLastWriteTime, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
+        return false;
+    days = DaysOf(local);
     return true;
 }
 
@@ -81,12 +80,7 @@ double LocalNowDays()
 {
     SYSTEMTIME local{};
     GetLocalTime(&local);
-    FILETIME asFileTime{};
-    SystemTimeToFileTime(&local, &asFileTime);
-    ULARGE_INTEGER ticks{};
-    ticks.LowPart = asFileTime.dwLowDateTime;
-    ticks.HighPart = asFileTime.dwHighDateTime;
-    return static_cast<double>(ticks.QuadPart) / (10'000'000.0 * 86'400.0);
+    return DaysOf(local);
 }
 
 // The countdown timer's period. The end-to-end tests shorten it through the
@@ -94,8 +88,9 @@ double LocalNowDays()
 // texts and the bar stay those of the real countdown.
 unsigned CountdownInterval()
 {
-    const unsigned requested = static_cast<unsigned>(std::wcstoul(EnvironmentValue(L"QUILL_TEST_COUNTDOWN_INTERVAL_MS").c_str(), nullptr, 10));
-    return requested > 0 ? requested : 1000;
+    const std::wstring requested = EnvironmentValue(L"QUILL_TEST_COUNTDOWN_INTERVAL_MS");
+    const unsigned interval = static_cast<unsigned>(std::wcstoul(requested.c_str(), nullptr, 10));
+    return interval > 0 ? interval : 1000;
 }
 
 std::wstring ExceptionText(const std::exception& e)
@@ -105,44 +100,7 @@ std::wstring ExceptionText(const std::exception& e)
     return Utf8ToWide(e.what());
 }
 
-const wchar_t kSettingsSection[] = L"Installer";
-const wchar_t kDefaultServer[] = L"https://downloader.battle.net";
-const wchar_t kDefaultPublisher[] = L"Blizzard Entertainment, Inc.";
-constexpr int kDefaultMaxDownloadMiB = 512;
-
 } // namespace
-
-RInstallerSettings LoadInstallerSettings(const std::wstring& IniFileName)
-{
-    const TIniFileEx ini(kSettingsSection, IniFileName);
-    RInstallerSettings settings;
-    settings.Server = ini.Read(L"Server", kDefaultServer);
-    while (!settings.Server.empty() && settings.Server.back() == L'/')
-        settings.Server.pop_back(); // the fixed path brings its own
-    settings.Publisher = ini.Read(L"Publisher", kDefaultPublisher);
-    int mib = ini.Read(L"MaxDownloadMiB", kDefaultMaxDownloadMiB);
-    if (mib <= 0)
-        mib = kDefaultMaxDownloadMiB;
-    settings.MaxDownloadSize = CheckedMul<int64_t>(mib, int64_t{1024} * 1024);
-    return settings;
-}
-
-void WriteMissingInstallerSettings(const std::wstring& IniFileName)
-{
-    // Only what is missing: a value the user edited while the program ran stays.
-    // An INI file that cannot be written is reported by the state saving that
-    // follows; the defaults then simply stay unwritten.
-    try {
-        TIniFileEx ini(kSettingsSection, IniFileName);
-        if (!ini.ValueExists(L"Server"))
-            ini.Write(L"Server", kDefaultServer);
-        if (!ini.ValueExists(L"Publisher"))
-            ini.Write(L"Publisher", kDefaultPublisher);
-        if (!ini.ValueExists(L"MaxDownloadMiB"))
-            ini.Write(L"MaxDownloadMiB", kDefaultMaxDownloadMiB);
-    } catch (const EQuillError&) {
-    }
-}
 
 void TMainForm::RunStep(const std::function<void()>& step)
 {
@@ -213,23 +171,23 @@ void TMainForm::FinishRun()
 
 void TMainForm::DeleteRegistryHKCU()
 {
-    Log(L"Deleting HKCU\\Software\\Blizzard Entertainment...");
-    const std::wstring key = L"Software\\Blizzard Entertainment";
-    if (!RegistryKeyExists(HKEY_CURRENT_USER, key))
-        Log(L"  Key not found (already clean)");
-    else
-        Log(DeleteRegistryTree(HKEY_CURRENT_USER, key) ? L"  Deleted successfully" : L"  FAILED to delete");
+    DeleteRegistryStep(HKEY_CURRENT_USER, L"HKCU", L"Software\\Blizzard Entertainment", L"  FAILED to delete");
 }
 
 void TMainForm::DeleteRegistryHKLM()
 {
-    Log(L"Deleting HKLM\\SOFTWARE\\WOW6432Node\\Blizzard Entertainment...");
-    const std::wstring key = L"SOFTWARE\\WOW6432Node\\Blizzard Entertainment";
-    if (!RegistryKeyExists(HKEY_LOCAL_MACHINE, key))
+    DeleteRegistryStep(HKEY_LOCAL_MACHINE, L"HKLM", L"SOFTWARE\\WOW6432Node\\Blizzard Entertainment",
+                       L"  FAILED to delete (need admin rights?)");
+}
+
+void TMainForm::DeleteRegistryStep(HKEY Root, const std::wstring& RootName, const std::wstring& Key,
+                                   const std::wstring& FailureLine)
+{
+    Log(L"Deleting " + RootName + L"\\" + Key + L"...");
+    if (!RegistryKeyExists(Root, Key))
         Log(L"  Key not found (already clean)");
     else
-        Log(DeleteRegistryTree(HKEY_LOCAL_MACHINE, key) ? L"  Deleted successfully"
-                                                        : L"  FAILED to delete (need admin rights?)");
+        Log(DeleteRegistryTree(Root, Key) ? L"  Deleted successfully" : FailureLine);
 }
 
 bool TMainForm::DeleteRegistryTree(HKEY Root, const std::wstring& Key)
@@ -303,33 +261,33 @@ bool TMainForm::InstallerIsRecent(const RInstallerSettings& settings) const
 
 bool TMainForm::ReuseOrDownloadInstaller()
 {
-    const RInstallerSettings settings = LoadInstallerSettings(TAppDataCore::IniFile());
-    if (InstallerIsRecent(settings)) {
-        Log(L"Battle.net installer already exists and is recent. Skipping download.");
-        Log(L"  Path: " + FInstallerPath);
-        Log(L"");
-        if (chkRunInstaller->Checked())
-            RunStep([this] { RunInstaller(); });
-        return true;
-    }
-
-    Log(L"Downloading Battle.net installer...");
-    Log(L"  Save to: " + FInstallerPath);
     try {
+        const RInstallerSettings settings = LoadInstallerSettings();
+        if (InstallerIsRecent(settings)) {
+            Log(L"Battle.net installer already exists and is recent. Skipping download.");
+            Log(L"  Path: " + FInstallerPath);
+            Log(L"");
+            if (chkRunInstaller->Checked())
+                RunStep([this] { RunInstaller(); });
+            return true;
+        }
+
+        Log(L"Downloading Battle.net installer...");
+        Log(L"  Save to: " + FInstallerPath);
         auto worker = std::make_unique<TWinInetObj>();
         worker->SetOnDownloadDone([this](TWinInetObj* Sender) { DownloadDone(Sender); });
         worker->HttpOptions().MaxResponseSize = settings.MaxDownloadSize;
         worker->SetURL(settings.Server + kInstallerUrlPath);
         worker->Start();
         FDownloader = worker.release();
+        return false;
     } catch (const std::exception& e) {
-        // The download never started (an unusable server setting): the run
-        // ends here rather than staying busy for good.
+        // No download started (unreadable settings, an unusable server
+        // address): the run ends here rather than staying busy for good.
         Log(L"  ERROR: " + ExceptionText(e));
         Log(L"");
         return true;
     }
-    return false;
 }
 
 void TMainForm::DownloadDone(TWinInetObj* Sender)
@@ -365,7 +323,7 @@ void TMainForm::RunInstaller()
     // The program runs with administrator rights: only a file signed by the
     // expected publisher is started.
     std::wstring reason;
-    if (!VerifyFileSignature(FInstallerPath, LoadInstallerSettings(TAppDataCore::IniFile()).Publisher, reason)) {
+    if (!VerifyFileSignature(FInstallerPath, LoadInstallerSettings().Publisher, reason)) {
         Log(L"Installer NOT started: its signature cannot be trusted. " + reason);
         return;
     }

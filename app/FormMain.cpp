@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "app/uInitialization.h"
-#include "core/QuillCore.AppData.h"
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
 #include "visual/QuillVcl.Common.Process.h"
@@ -319,7 +318,7 @@ void TMainForm::FormPreRelease()
 {
     TInterimForm::FormPreRelease();
     StopCountdown();
-    WriteMissingInstallerSettings(TAppDataCore::IniFile());
+    WriteMissingInstallerSettings();
 }
 
 void TMainForm::LogRefusedClose() { Log(L"Please wait for the current operation to finish."); }

@@ -1,24 +1,16 @@
 #pragma once
 // The cleanup window: the list of cleanup steps, the log pane, the status bar
 // and the buttons, and the routines it is built from.
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "toolkit/Toolkit.h"
 #include "app/InterimFrame.h"
+#include "app/uInstallerSettings.h"
 #include "visual/QuillVcl.Common.Registry.h"
 
 class TWinInetObj;
-
-// Where the installer comes from and whom it must be signed by: the section
-// "Installer" of the application's INI file.
-struct RInstallerSettings {
-    std::wstring Server;     // base address; the installer's fixed path is appended
-    std::wstring Publisher;  // the signer the installer must carry
-    int64_t MaxDownloadSize; // bytes; a larger answer ends the download
-};
 
 class TMainForm : public TInterimForm {
 public:
@@ -102,6 +94,9 @@ private:
     // Runs one step of the run: an exception becomes the line "  ERROR: " and
     // its message; the step's empty line follows in both cases.
     void RunStep(const std::function<void()>& Step);
+    // One registry step: the heading, then whether the tree was there and went.
+    void DeleteRegistryStep(HKEY Root, const std::wstring& RootName, const std::wstring& Key,
+                            const std::wstring& FailureLine);
     // The installer phase with "Download" ticked: true when the run ends now
     // (a recent copy reused), false when a download has started.
     bool ReuseOrDownloadInstaller();
@@ -123,8 +118,3 @@ std::wstring DetectSC2Path();
 
 // The re-link help that "Info" appends to the log, one entry per line.
 const std::vector<std::wstring>& HelpLocateLines();
-
-RInstallerSettings LoadInstallerSettings(const std::wstring& IniFileName);
-// Writes the settings that the file does not hold yet with their defaults, so
-// that the user finds them there.
-void WriteMissingInstallerSettings(const std::wstring& IniFileName);

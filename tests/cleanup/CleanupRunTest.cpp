@@ -447,6 +447,19 @@ TEST_F(CleanupRun, FailedDownloadWithoutOlderCopyStartsNothing)
     EXPECT_FALSE(app.ProgressVisible());
 }
 
+// A server setting that is no web address: the run reports it and ends instead
+// of staying busy.
+TEST_F(CleanupRun, UnusableServerSettingEndsTheRunWithAnError)
+{
+    Unsnarler app(L"ftp://127.0.0.1");
+    app.SetTicks("00000000000011");
+    app.RunCleanup();
+    Lines expected = DownloadLines(
+        L"  ERROR: Invalid URL address. The URL must start with 'http://' or 'https://'.");
+    EXPECT_EQ(Joined(RunLines({expected})), Joined(app.MemoLines()));
+    EXPECT_TRUE(app.WaitForStatus(L"Ready."));
+}
+
 // (e) The seven-day rule, and a copy whose signature does not verify is never
 // "recent". The server has no installer, so a download shows as a failure and
 // the older copy is what gets started (or refused).
