@@ -34,7 +34,7 @@ void AlignBelowOthers(TControl* Control, int Height)
 
 } // namespace
 
-TMainForm::TMainForm(TComponent* AOwner) : TInterimForm(AOwner)
+TMainForm::TMainForm(TComponent* AOwner) : TQuillForm(AOwner)
 {
     SetName(L"MainForm");
     SetCaption(L"Unsnarler");
@@ -153,7 +153,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TInterimForm(AOwner)
                       L"deleted folders are sent to the Recycle Bin.");
     btnClean->Font().SetName(L"Calibri");
     btnClean->Font().SetHeight(-17);
-    btnClean->Font().SetStyle(fsBold);
+    btnClean->Font().SetStyle({fsBold});
     AlignBelowOthers(btnClean, kCleanHeight);
 
     Image1 = new TImage(this);
@@ -304,7 +304,7 @@ void TMainForm::StopCountdown()
 
 void TMainForm::FormPostInitialize()
 {
-    TInterimForm::FormPostInitialize();
+    TQuillForm::FormPostInitialize();
     FRunning = false;
     const std::wstring detected = DetectSC2Path();
     if (!detected.empty()) edtSC2Path->SetText(detected);
@@ -314,7 +314,7 @@ void TMainForm::FormPostInitialize()
 
 void TMainForm::FormPreRelease()
 {
-    TInterimForm::FormPreRelease();
+    TQuillForm::FormPreRelease();
     StopCountdown();
 }
 
@@ -327,7 +327,7 @@ bool TMainForm::CloseQuery()
         LogRefusedClose();
         return false;
     }
-    return TInterimForm::CloseQuery();
+    return TQuillForm::CloseQuery();
 }
 
 void TMainForm::FormClose(TObject*, TCloseAction& Action)

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "toolkit/Toolkit.h"
-#include "app/InterimFrame.h"
+#include "visual/QuillVcl.Visual.AppDataForm.h"
 
 class TWinInetObj;
 
-class TMainForm : public TInterimForm {
+class TMainForm : public TQuillForm {
 public:
     explicit TMainForm(TComponent* AOwner);
     std::wstring ClassName() const override { return L"TMainForm"; }

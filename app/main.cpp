@@ -2,15 +2,16 @@
 #include <windows.h>
 
 #include "app/FormMain.h"
-#include "app/InterimFrame.h"
 #include "toolkit/Toolkit.h"
+#include "visual/QuillVcl.Visual.AppData.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     Application->Initialize();
-    InterimApp = new TInterimApp(L"Unsnarler");
-    InterimApp->CreateMainForm(MainForm, false, true, asInterimFull);
+    AppData = new TAppData(L"Unsnarler", L"", false);
+    AppData->CreateMainForm(MainForm, false, true, asFull);
     TStyleManager::TrySetStyle(L"Amakrits");
-    InterimApp->Run();
+    AppData->Run();
+    FinalizeApplication();
     return 0;
 }
