@@ -34,7 +34,7 @@ void AlignBelowOthers(TControl* Control, int Height)
 
 } // namespace
 
-TMainForm::TMainForm(TComponent* AOwner) : TInterimForm(AOwner)
+TMainForm::TMainForm(TComponent* AOwner) : TQuillForm(AOwner)
 {
     SetName(L"MainForm");
     SetCaption(L"Unsnarler");
@@ -153,7 +153,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TInterimForm(AOwner)
                       L"deleted folders are sent to the Recycle Bin.");
     btnClean->Font().SetName(L"Calibri");
     btnClean->Font().SetHeight(-17);
-    btnClean->Font().SetStyle(fsBold);
+    btnClean->Font().SetStyle({fsBold});
     AlignBelowOthers(btnClean, kCleanHeight);
     btnClean->OnClick = [this](TObject* Sender) { btnCleanClick(Sender); };
 
@@ -306,7 +306,7 @@ void TMainForm::StopCountdown()
 
 void TMainForm::FormPostInitialize()
 {
-    TInterimForm::FormPostInitialize();
+    TQuillForm::FormPostInitialize();
     FRunning = false;
     const std::wstring detected = DetectSC2Path();
     if (!detected.empty()) edtSC2Path->SetText(detected);
@@ -316,7 +316,7 @@ void TMainForm::FormPostInitialize()
 
 void TMainForm::FormPreRelease()
 {
-    TInterimForm::FormPreRelease();
+    TQuillForm::FormPreRelease();
     StopCountdown();
     WriteMissingInstallerSettings();
 }
@@ -330,7 +330,7 @@ bool TMainForm::CloseQuery()
         LogRefusedClose();
         return false;
     }
-    return TInterimForm::CloseQuery();
+    return TQuillForm::CloseQuery();
 }
 
 void TMainForm::FormClose(TObject*, TCloseAction& Action)

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "toolkit/Toolkit.h"
-#include "app/InterimFrame.h"
+#include "visual/QuillVcl.Visual.AppDataForm.h"
 #include "app/uInstallerSettings.h"
 #include "visual/QuillVcl.Common.Registry.h"
 
 class TWinInetObj;
 
-class TMainForm : public TInterimForm {
+class TMainForm : public TQuillForm {
 public:
     explicit TMainForm(TComponent* AOwner);
     std::wstring ClassName() const override { return L"TMainForm"; }

@@ -2,19 +2,16 @@
 #include <windows.h>
 
 #include "app/FormMain.h"
-#include "app/InterimAppData.h"
-#include "app/InterimFrame.h"
 #include "toolkit/Toolkit.h"
+#include "visual/QuillVcl.Visual.AppData.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     Application->Initialize();
-    // The program's name, data folder and INI file (the installer settings live there).
-    CreateInterimAppDataCore();
-    InterimApp = new TInterimApp(L"Unsnarler");
-    InterimApp->CreateMainForm(MainForm, false, true, asInterimFull);
+    AppData = new TAppData(L"Unsnarler", L"", false);
+    AppData->CreateMainForm(MainForm, false, true, asFull);
     TStyleManager::TrySetStyle(L"Amakrits");
-    InterimApp->Run();
-    FreeInterimAppDataCore();
+    AppData->Run();
+    FinalizeApplication();
     return 0;
 }

@@ -8,7 +8,7 @@
 #include "toolkit/Toolkit.h"
 #include "visual/QuillVcl.Common.ExecuteShell.h"
 #include "visual/QuillVcl.Common.SystemPermissions.h"
-#include "app/InterimFrame.h"
+#include "visual/QuillVcl.Visual.AppData.h"
 
 const wchar_t* const UnsnarlerHomePage = L"https://harbormill.example/unsnarler";
 
@@ -28,8 +28,8 @@ bool TestDeclinesElevation()
 
 void InitializeApp()
 {
-    InterimApp->CompanyName = L"Harbormill Ltd";
-    InterimApp->ProductHome = UnsnarlerHomePage;
+    AppData->CompanyName = L"Harbormill Ltd";
+    AppData->ProductHome = UnsnarlerHomePage;
 
     const bool declinedForTest = TestDeclinesElevation();
     if (!declinedForTest && IsAdministrator()) return;

@@ -3,10 +3,13 @@
 //
 // Each test runs its own copy of the program in a fresh folder with
 // "portable.marker" beside it, so the INI file lives in that folder and every
-// test starts from a first run.
+// test starts from a first run (one test covers the non-portable data folder).
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlobj.h>
+
+#include <map>
 
 #include "tests/support/UnsnarlerApp.h"
 
@@ -32,6 +35,11 @@ const std::vector<std::pair<std::wstring, int>> kSteps = {
     {L"Run downloaded installer", 1},
 };
 
+const std::vector<std::wstring> kStepNames = {
+    L"chkKillProc", L"chkRegHKCU",   L"chkRegHKLM",   L"chkBattleNet", L"chkBNetComp",
+    L"chkBlizzard", L"chkAllUsers",  L"chkLocalApp",  L"chkRoamingApp", L"chkDocuments",
+    L"chkProgFiles", L"chkResetWMI", L"chkDownload",  L"chkRunInstaller"};
+
 const std::vector<std::wstring> kHelp = {
     L"",
     L"=== How to make Battle.net find your existing games ===",
@@ -56,6 +64,15 @@ const std::vector<std::wstring> kHelp = {
 
 const std::vector<std::wstring> kBlizzardProcesses = {L"Battle.net.exe", L"Agent.exe", L"BlizzardError.exe",
                                                       L"Battle.net-Setup.exe", L"Blizzard Update Agent.exe"};
+
+std::wstring KnownFolder(REFKNOWNFOLDERID id)
+{
+    PWSTR path = nullptr;
+    std::wstring result;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) result = path;
+    CoTaskMemFree(path);
+    return result;
+}
 
 class UnsnarlerE2E : public ::testing::Test {
 protected:
@@ -179,6 +196,96 @@ TEST_F(UnsnarlerE2E, InfoTwiceAppendsTheHelpTwice)
     EXPECT_EQ(kHelp, app.LogLines());
     ASSERT_TRUE(app.Click(L"Info"));
     EXPECT_EQ(Repeat(kHelp, 2), app.LogLines());
+}
+
+TEST_F(UnsnarlerE2E, ClosingSavesTheWindowAndTheNextStartRestoresIt)
+{
+    // No game folder to detect, so the typed one must survive.
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\WOW6432Node\\Blizzard Entertainment\\StarCraft II\\Capabilities",
+                       L"ApplicationIcon");
+    for (auto folder : {L"C:\\Program Files (x86)\\StarCraft II", L"C:\\Program Files\\StarCraft II"})
+        if (GetFileAttributesW(folder) != INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "a game folder exists here";
+    const std::wstring typed = L"D:\\Games\\StarCraft II\\";
+    {
+        UnsnarlerApp app(FFolder, true);
+        ASSERT_NE(nullptr, app.Window());
+        auto boxes = app.CheckBoxes();
+        ASSERT_EQ(14u, boxes.size());
+        ASSERT_TRUE(ui::Click(boxes[0].hwnd));  // untick "Kill Blizzard processes"
+        ASSERT_TRUE(ui::Click(boxes[9].hwnd));  // tick the documents step
+        ASSERT_TRUE(ui::Click(boxes[12].hwnd)); // untick the download
+        ASSERT_TRUE(ui::Type(app.PathEdit().hwnd, typed));
+        ASSERT_TRUE(app.CloseAndWait());
+    }
+    const std::wstring ini = FFolder + L"Unsnarler.ini";
+    const auto section = IniSection(ini, L"MainForm");
+    std::vector<std::wstring> keys;
+    std::map<std::wstring, std::wstring> values;
+    for (auto& [k, v] : section) {
+        keys.push_back(k);
+        values[k] = v;
+    }
+    std::vector<std::wstring> expectedKeys = {L"WindowState", L"Top", L"Left", L"Width", L"Height",
+                                              L"MainFormFont", L"MainFormFontName", L"MainFormFontCharSet",
+                                              L"MainFormFontColor", L"MainFormFontSize", L"MainFormFontStyle",
+                                              L"LastUsedFolder"};
+    expectedKeys.insert(expectedKeys.end(), kStepNames.begin(), kStepNames.end());
+    expectedKeys.push_back(L"edtSC2Path");
+    EXPECT_EQ(expectedKeys, keys);
+    EXPECT_EQ(L"0", values[L"WindowState"]);
+    EXPECT_EQ(L"", values[L"MainFormFont"]);
+    EXPECT_EQ(L"-16777208", values[L"MainFormFontColor"]);
+    EXPECT_EQ(KnownFolder(FOLDERID_Documents) + L"\\", values[L"LastUsedFolder"]);
+    const std::vector<std::wstring> ticks = {L"0", L"1", L"1", L"1", L"1", L"1", L"1",
+                                             L"1", L"1", L"1", L"1", L"0", L"0", L"1"};
+    for (size_t i = 0; i < kStepNames.size(); ++i) EXPECT_EQ(ticks[i], values[kStepNames[i]]) << i;
+    EXPECT_EQ(typed, values[L"edtSC2Path"]);
+
+    const decltype(section) firstRun = {{L"AutoStartUp", L"0"}, {L"StartMinim", L"0"}, {L"Minimize2Tray", L"1"},
+                                        {L"Opacity", L"250"},   {L"ShowOnError", L"0"}, {L"HintType", L"1"},
+                                        {L"HideHint", L"4000"}, {L"LastFile", L""}};
+    EXPECT_EQ(firstRun, IniSection(ini, L"AppData Settings"));
+
+    // The next start shows the user's ticks and folder.
+    UnsnarlerApp again(FFolder, true);
+    ASSERT_NE(nullptr, again.Window());
+    auto boxes = again.CheckBoxes();
+    ASSERT_EQ(14u, boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(ticks[i] == L"1" ? 1 : 0, boxes[i].check) << i;
+    EXPECT_EQ(typed, ui::Text(again.PathEdit().hwnd));
+    EXPECT_EQ(L"Ready", again.Status());
+    ASSERT_TRUE(again.CloseAndWait());
+}
+
+TEST_F(UnsnarlerE2E, DetectedGameFolderReplacesTheRestoredText)
+{
+    const std::wstring game = FFolder + L"StarCraft II";
+    CreateDirectoryW(game.c_str(), nullptr);
+    CreateDirectoryW((game + L"\\Support").c_str(), nullptr);
+    const wchar_t* key = L"SOFTWARE\\WOW6432Node\\Blizzard Entertainment\\StarCraft II\\Capabilities";
+    const std::wstring icon = L"\"" + game + L"\\Support\\SC2Switcher.exe\",0";
+    ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_LOCAL_MACHINE, key, L"ApplicationIcon", REG_SZ, icon.c_str(),
+                                             static_cast<DWORD>((icon.size() + 1) * sizeof(wchar_t))));
+    WritePrivateProfileStringW(L"MainForm", L"edtSC2Path", L"E:\\Old\\", (FFolder + L"Unsnarler.ini").c_str());
+    UnsnarlerApp app(FFolder, true);
+    ASSERT_NE(nullptr, app.Window());
+    EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(app.PathEdit().hwnd) == game + L"\\"; }, 10s))
+        << "edit box: " << std::string(ui::Text(app.PathEdit().hwnd).size(), '?');
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, key, L"ApplicationIcon");
+}
+
+TEST_F(UnsnarlerE2E, WithoutPortableMarkerTheDataFolderIsInRoamingAppData)
+{
+    const std::wstring dataFolder = KnownFolder(FOLDERID_RoamingAppData) + L"\\Unsnarler\\";
+    ui::RemoveTree(dataFolder);
+    {
+        UnsnarlerApp app(FFolder, false);
+        ASSERT_NE(nullptr, app.Window());
+        ASSERT_TRUE(app.CloseAndWait());
+    }
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((FFolder + L"Unsnarler.ini").c_str()));
+    EXPECT_FALSE(IniSection(dataFolder + L"Unsnarler.ini", L"MainForm").empty());
+    ui::RemoveTree(dataFolder);
 }
 
 TEST_F(UnsnarlerE2E, DeclinedElevationWarnsAndTheWindowStaysUsable)
