@@ -11,6 +11,16 @@
 
 #include "toolkit/Toolkit.h"
 
+// A control of class T, owned by Owner, named and placed on Parent.
+template <class T>
+T* PlaceControl(TComponent* Owner, const wchar_t* Name, TWinControl* Parent)
+{
+    T* c = new T(Owner);
+    c->SetName(Name);
+    c->SetParent(Parent);
+    return c;
+}
+
 // Handles messages until Done() is true or TimeoutMs have passed; returns Done().
 inline bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 5000)
 {
