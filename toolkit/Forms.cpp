@@ -389,27 +389,31 @@ void TForm::Release()
     PostMessageW(H(FHandle), WM_QUILL_RELEASE, 0, 0);
 }
 
+namespace {
+struct DisableOthersContext {
+    HWND self;
+    std::vector<HWND>* list;
+};
+
+BOOL CALLBACK DisableOthers(HWND w, LPARAM p)
+{
+    auto* c = reinterpret_cast<DisableOthersContext*>(p);
+    if (w != c->self && IsWindowVisible(w) && IsWindowEnabled(w)) {
+        EnableWindow(w, FALSE);
+        c->list->push_back(w);
+    }
+    return TRUE;
+}
+} // namespace
+
 int TForm::ShowModal()
 {
     if (FModal || Showing()) throw EQuillError(L"Cannot make a visible window modal");
     HandleNeeded();
     // Every other window of this thread waits while the form is up.
     std::vector<HWND> disabled;
-    struct Ctx {
-        HWND self;
-        std::vector<HWND>* list;
-    } ctx{H(FHandle), &disabled};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* c = reinterpret_cast<Ctx*>(p);
-            if (w != c->self && IsWindowVisible(w) && IsWindowEnabled(w)) {
-                EnableWindow(w, FALSE);
-                c->list->push_back(w);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&ctx));
+    DisableOthersContext ctx{H(FHandle), &disabled};
+    EnumThreadWindows(GetCurrentThreadId(), DisableOthers, reinterpret_cast<LPARAM>(&ctx));
     FModal = true;
     FModalResult = mrNone;
     TCloseAction action = caHide;
@@ -712,25 +716,27 @@ namespace {
 TRect ToRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 } // namespace
 
+namespace {
+BOOL CALLBACK AddMonitor(HMONITOR m, HDC, LPRECT, LPARAM p)
+{
+    auto* out = reinterpret_cast<std::vector<TMonitor>*>(p);
+    MONITORINFO info{sizeof(info)};
+    if (!GetMonitorInfoW(m, &info)) return TRUE;
+    TMonitor mon;
+    mon.Handle = m;
+    mon.MonitorNum = static_cast<int>(out->size());
+    mon.Primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+    mon.BoundsRect = ToRect(info.rcMonitor);
+    mon.WorkareaRect = ToRect(info.rcWork);
+    out->push_back(mon);
+    return TRUE;
+}
+} // namespace
+
 std::vector<TMonitor> TScreen::Monitors() const
 {
     std::vector<TMonitor> list;
-    EnumDisplayMonitors(
-        nullptr, nullptr,
-        [](HMONITOR m, HDC, LPRECT, LPARAM p) -> BOOL {
-            auto* out = reinterpret_cast<std::vector<TMonitor>*>(p);
-            MONITORINFO info{sizeof(info)};
-            if (!GetMonitorInfoW(m, &info)) return TRUE;
-            TMonitor mon;
-            mon.Handle = m;
-            mon.MonitorNum = static_cast<int>(out->size());
-            mon.Primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
-            mon.BoundsRect = ToRect(info.rcMonitor);
-            mon.WorkareaRect = ToRect(info.rcWork);
-            out->push_back(mon);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&list));
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&list));
     return list;
 }
 
