@@ -389,29 +389,31 @@ void TForm::Release()
     PostMessageW(H(FHandle), WM_QUILL_RELEASE, 0, 0);
 }
 
+namespace {
+struct DisableOthersContext {
+    HWND self;
+    std::vector<HWND>* list;
+};
+
+BOOL CALLBACK DisableOthers(HWND w, LPARAM p)
+{
+    auto* c = reinterpret_cast<DisableOthersContext*>(p);
+    if (w != c->self && IsWindowVisible(w) && IsWindowEnabled(w)) {
+        EnableWindow(w, FALSE);
+        c->list->push_back(w);
+    }
+    return TRUE;
+}
+} // namespace
+
 int TForm::ShowModal()
 {
     if (FModal || Showing()) throw EQuillError(L"Cannot make a visible window modal");
     HandleNeeded();
     // Every other window of this thread waits while the form is up.
     std::vector<HWND> disabled;
-    struct Ctx {
-        HWND self;
-        std::vector<HWND>* list;
-    } ctx{H(FHandle), &disabled};
-    // A plain function, not a lambda: 32-bit Windows calls it with the stdcall convention.
-    struct Disabler {
-        static BOOL CALLBACK Visit(HWND w, LPARAM p)
-        {
-            auto* c = reinterpret_cast<Ctx*>(p);
-            if (w != c->self && IsWindowVisible(w) && IsWindowEnabled(w)) {
-                EnableWindow(w, FALSE);
-                c->list->push_back(w);
-            }
-            return TRUE;
-        }
-    };
-    EnumThreadWindows(GetCurrentThreadId(), &Disabler::Visit, reinterpret_cast<LPARAM>(&ctx));
+    DisableOthersContext ctx{H(FHandle), &disabled};
+    EnumThreadWindows(GetCurrentThreadId(), DisableOthers, reinterpret_cast<LPARAM>(&ctx));
     FModal = true;
     FModalResult = mrNone;
     TCloseAction action = caHide;
@@ -712,8 +714,9 @@ int TScreen::PixelsPerInch() const { return ScreenPixelsPerInch(); }
 
 namespace {
 TRect ToRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+} // namespace
 
-// A plain function, not a lambda: 32-bit Windows calls it with the stdcall convention.
+namespace {
 BOOL CALLBACK AddMonitor(HMONITOR m, HDC, LPRECT, LPARAM p)
 {
     auto* out = reinterpret_cast<std::vector<TMonitor>*>(p);
@@ -733,7 +736,7 @@ BOOL CALLBACK AddMonitor(HMONITOR m, HDC, LPRECT, LPARAM p)
 std::vector<TMonitor> TScreen::Monitors() const
 {
     std::vector<TMonitor> list;
-    EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&list));
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&list));
     return list;
 }
 

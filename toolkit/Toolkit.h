@@ -15,7 +15,8 @@
 // SetBounds, ClientWidth/ClientHeight, SetClientSize), Align (alTop, alBottom,
 // alLeft, alRight, alClient) with Margins() and SetAlignWithMargins, Visible,
 // Enabled, Caption/Text, Hint with ShowHint/ParentShowHint (native tooltips),
-// Font() with ParentFont, Color with ParentColor, PopupMenu, OnClick.
+// Font() (Name, Height in pixels (negative: character height), Size in points,
+// Style as a set: SetStyle({fsBold}), Color, Charset) with ParentFont, Color with ParentColor, PopupMenu, OnClick.
 // Properties live in fields; the window is made when the parent's is (a form's
 // when it is shown or its Handle() is asked for), so a form can be built and
 // inspected before it is shown. Edge-aligned controls are laid out top, bottom,
@@ -23,7 +24,8 @@
 // Containers: TForm, TPanel, TGroupBox. Controls: TButton (ModalResult,
 // Default), TCheckBox (State cbUnchecked/cbChecked/cbGrayed, Checked,
 // AllowGrayed; a change of state runs OnClick), TRadioButton, TEdit (Text,
-// ReadOnly, OnChange), TMemo (Lines().Add/Clear/Count, ScrollBars, WordWrap,
+// ReadOnly, OnChange), TMemo (a TCustomEdit like TEdit, but not a TEdit;
+// Lines().Add/Clear/Count, ScrollBars, WordWrap,
 // ReadOnly, ScrollToEnd), TLabel (AutoSize, Alignment, Layout, WordWrap),
 // TImage (Picture().LoadFromFile/LoadFromResource, Center, Proportional,
 // Stretch), TProgressBar (Min/Max/Position/Smooth), TStatusBar (SimplePanel,

@@ -11,6 +11,16 @@
 
 #include "toolkit/Toolkit.h"
 
+// A control of class T, owned by Owner, named and placed on Parent.
+template <class T>
+T* PlaceControl(TComponent* Owner, const wchar_t* Name, TWinControl* Parent)
+{
+    T* c = new T(Owner);
+    c->SetName(Name);
+    c->SetParent(Parent);
+    return c;
+}
+
 // Handles messages until Done() is true or TimeoutMs have passed; returns Done().
 inline bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 5000)
 {
@@ -73,25 +83,23 @@ public:
     std::wstring Title, Text; // valid once Seen (after Wait)
 
 private:
+    static BOOL CALLBACK MatchOwnDialog(HWND w, LPARAM p)
+    {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        wchar_t cls[64] = {};
+        GetClassNameW(w, cls, 64);
+        if (pid == GetCurrentProcessId() && wcscmp(cls, L"#32770") == 0 && IsWindowVisible(w)) {
+            *reinterpret_cast<HWND*>(p) = w;
+            return FALSE;
+        }
+        return TRUE;
+    }
     static HWND FindOwnDialog()
     {
-        struct Ctx {
-            HWND found = nullptr;
-        } ctx;
-        EnumWindows(
-            [](HWND w, LPARAM p) -> BOOL {
-                DWORD pid = 0;
-                GetWindowThreadProcessId(w, &pid);
-                wchar_t cls[64] = {};
-                GetClassNameW(w, cls, 64);
-                if (pid == GetCurrentProcessId() && wcscmp(cls, L"#32770") == 0 && IsWindowVisible(w)) {
-                    reinterpret_cast<Ctx*>(p)->found = w;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&ctx));
-        return ctx.found;
+        HWND found = nullptr;
+        EnumWindows(MatchOwnDialog, reinterpret_cast<LPARAM>(&found));
+        return found;
     }
 
     std::atomic<bool> FStop{false};
@@ -99,18 +107,22 @@ private:
 };
 
 // Windows of this thread (top-level and their children), for leak checks.
+inline BOOL CALLBACK CountOneWindow(HWND, LPARAM p)
+{
+    ++*reinterpret_cast<int*>(p);
+    return TRUE;
+}
+
+inline BOOL CALLBACK CountWindowAndChildren(HWND w, LPARAM p)
+{
+    ++*reinterpret_cast<int*>(p);
+    EnumChildWindows(w, CountOneWindow, p);
+    return TRUE;
+}
+
 inline int CountThreadWindows()
 {
     int count = 0;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM p) -> BOOL {
-            int& n = *reinterpret_cast<int*>(p);
-            ++n;
-            EnumChildWindows(
-                w, [](HWND, LPARAM q) -> BOOL { ++*reinterpret_cast<int*>(q); return TRUE; }, p);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
+    EnumThreadWindows(GetCurrentThreadId(), CountWindowAndChildren, reinterpret_cast<LPARAM>(&count));
     return count;
 }

@@ -82,10 +82,7 @@ public:
     template <class T>
     T* Make(const wchar_t* name, TWinControl* parent)
     {
-        T* c = new T(this);
-        c->SetName(name);
-        c->SetParent(parent);
-        return c;
+        return PlaceControl<T>(this, name, parent);
     }
 
     TGroupBox* grp;

@@ -53,10 +53,7 @@ public:
     template <class T>
     T* Place(const wchar_t* name, TWinControl* parent)
     {
-        T* c = new T(this);
-        c->SetName(name);
-        c->SetParent(parent);
-        return c;
+        return PlaceControl<T>(this, name, parent);
     }
     void FormPostInitialize() override
     {
