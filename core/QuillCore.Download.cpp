@@ -24,7 +24,7 @@ void RHttpOptions::Reset()
 
 std::wstring DefaultUserAgent()
 {
-    return L"QuillDownloader/1.0 (Unsnarler HttpDownloader; +https://github.com/unsnarler/unsnarler)";
+    return L"QuillDownloader/1.0 (Unsnarler HttpDownloader; +https://harbormill.example/unsnarler)";
 }
 
 namespace {

@@ -26,8 +26,21 @@ for preset in native native-tsan win64 win32; do
   { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; } || { status=1; echo "build $preset FAILED"; }
 done
 
+# One wineserver for the whole win64 run, up before any test starts, with Wine's
+# background processes started by a program whose output goes nowhere. Otherwise
+# the first test program (or a fixture script) starts them, and they hold that
+# test's output open until the server ends.
+warm_wine_server() {
+  local prefix="$root/build/win64/wineprefix"
+  "$root/tools/wine-prefix.sh" "$prefix" || return 1
+  WINEPREFIX="$prefix" wineserver -p </dev/null >/dev/null 2>&1
+  QUILL_WINEPREFIX="$prefix" "$root/tools/wine-run.sh" cmd.exe /c exit </dev/null >/dev/null 2>&1
+  return 0
+}
+
 for preset in native native-tsan win64; do
   echo "=== test $preset"
+  [ "$preset" = win64 ] && warm_wine_server
   ctest --preset "$preset" -j "$jobs" --no-tests=error || status=1
 done
 

@@ -144,6 +144,9 @@ void MakeMachineClean()
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kMachineTree);
     for (const RSeededFolder& folder : SeededFolders())
         ui::RemoveTree(folder.Path + L"\\");
+    // The game folder survives a run by design; it goes here so that other test
+    // programs sharing this prefix find no game installed.
+    ui::RemoveTree(SeededGameFolder() + L"\\");
     DeleteFileW(InstallerCopy().c_str());
 }
 
