@@ -53,4 +53,14 @@ if ! server_running; then
   wine cmd.exe /c exit </dev/null >/dev/null 2>&1 8>&- || true
 fi
 exec 8>&-
-exec wine "$@"
+
+# A program may still start one of Wine's own processes (explorer.exe for the
+# desktop window, on the first window of a display), which then inherits the
+# program's output and would keep CTest waiting until the server ends. So the
+# program writes to a file of its own, and the output is passed on when it ends.
+out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+trap 'rm -f "$out"' EXIT
+rc=0
+wine "$@" >"$out" 2>&1 || rc=$?
+cat "$out"
+exit $rc
