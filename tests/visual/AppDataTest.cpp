@@ -11,6 +11,7 @@
 #include "core/QuillCore.IniFiles.h"
 #include "core/platform/Platform.h"
 #include "tests/support/GuiTest.h"
+#include "visual/QuillVcl.Common.Registry.h"
 #include "visual/QuillVcl.Common.Translate.h"
 #include "visual/QuillVcl.Visual.AppData.h"
 #include "visual/QuillVcl.Visual.AppDataForm.h"
@@ -117,7 +118,12 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(
             std::filesystem::path(platform::KnownFolderPath(platform::KnownFolder::RoamingAppData) + appName), ignored);
+        RegDeleteTreeW(HKEY_CURRENT_USER, UninstallKey().c_str());
+        RegDeleteTreeW(HKEY_CURRENT_USER, FolderKey().c_str());
     }
+    // The first run's registry entries.
+    std::wstring UninstallKey() const { return L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + appName; }
+    std::wstring FolderKey() const { return L"Software\\PrismWorks\\" + appName; }
     std::wstring IniPath() const
     {
         return platform::KnownFolderPath(platform::KnownFolder::RoamingAppData) + appName + L"\\" + appName + L".ini";
@@ -228,6 +234,29 @@ TEST_F(AppDataFrame, SavedStateComesBackOnTheNextStart)
     EXPECT_EQ(mainForm->Checks[1]->State(), cbGrayed);
     EXPECT_EQ(mainForm->edtSC2Path->Text(), L"C:\\SC2");
     EXPECT_EQ(mainForm->BoundsRect(), (TRect{123, 77, 123 + 640, 77 + 480}));
+}
+
+TEST_F(AppDataFrame, TheFirstRunRegistersTheProgramAndTheNextRunWritesNothing)
+{
+    Start();
+    EXPECT_TRUE(AppData->RunningFirstTime());
+    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, UninstallKey(), L"DisplayName", L""), appName);
+    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, UninstallKey(), L"UninstallString", L""),
+              TAppData::AppFolder() + L"Uninstall.exe");
+    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, FolderKey(), L"App data path", L""),
+              TAppData::AppDataFolder(false));
+    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, FolderKey(), L"Install path", L""), TAppData::AppFolder());
+    EXPECT_EQ(TAppData::ReadAppDataFolder(appName), TAppData::AppDataFolder(false));
+    EXPECT_EQ(TAppData::ReadInstallationFolder(appName), TAppData::AppFolder());
+    FinalizeApplication(); // writes the INI file
+    TAppDataCore::ForgetProcessStateForTests();
+
+    RegDeleteTreeW(HKEY_CURRENT_USER, UninstallKey().c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, FolderKey().c_str());
+    Start();
+    EXPECT_FALSE(AppData->RunningFirstTime());
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, UninstallKey()));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, FolderKey()));
 }
 
 TEST_F(AppDataFrame, RefusedCloseHasReleasedAndSavedAndTheNextCloseDoesNeither)
