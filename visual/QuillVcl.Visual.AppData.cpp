@@ -144,9 +144,8 @@ void TAppData::PrepareForm(TForm* Form)
     else if (FFont)
         Form->Font().Assign(*FFont);
     if (IsWindows8OrGreater()) Form->SnapBuffer = 4;
-    // The opacity is one byte; a value from the INI file outside 0..255 is limited to it.
-    int opacity = std::clamp(Opacity, 0, 255);
-    Form->SetAlphaBlendValue(static_cast<uint8_t>(opacity));
+    const uint8_t opacity = ValidOpacity(Opacity);
+    Form->SetAlphaBlendValue(opacity);
     Form->SetAlphaBlend(opacity < 255);
 }
 

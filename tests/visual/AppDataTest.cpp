@@ -325,6 +325,24 @@ TEST_F(AppDataFrame, FurtherFormsAreCentredOrEmbedded)
     EXPECT_EQ(GetParent(static_cast<HWND>(inner->Handle())), static_cast<HWND>(mainForm->pnl->Handle()));
 }
 
+TEST_F(AppDataFrame, FormsGetTheOpacityOrStayOpaqueWhenItDoesNotFitAByte)
+{
+    Start();
+    struct Case {
+        int32_t opacity;
+        uint8_t alpha;
+        bool blended;
+    } cases[] = {{250, 250, true}, {0, 0, true}, {255, 255, false}, {256, 255, false}, {-1, 255, false}, {1000, 255, false}};
+    for (const Case& c : cases) {
+        AppData->Opacity = c.opacity;
+        TSecondForm* form = nullptr;
+        AppData->CreateForm(form, false, asNone);
+        EXPECT_EQ(form->AlphaBlendValue(), c.alpha) << c.opacity;
+        EXPECT_EQ(form->AlphaBlend(), c.blended) << c.opacity;
+        form->Free();
+    }
+}
+
 TEST_F(AppDataFrame, AReadOnlyIniFileIsReportedAndTheProgramStillCloses)
 {
     Start();
