@@ -96,6 +96,36 @@ TEST(SelfDeletion, ScriptInTheAnsiCodePageDeletesTheProgramAndItself)
     RemoveTree(folder);
 }
 
+TEST(Restart, TheProgramStartsAgainWithoutArgumentsAndTheRunningOneEnds)
+{
+    const std::wstring folder = MakeScratchFolder(L"Restart");
+    const std::wstring marker = folder + L"restarted.txt";
+    TStartedProcesses first;
+    HANDLE process = first.Start(TestProgramFolder() + L"ServicesHelper.exe", L"--restart \"" + marker + L"\"");
+    ASSERT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    GetExitCodeProcess(process, &code);
+    EXPECT_EQ(code, 0u) << "the application was not asked to terminate";
+    std::string written;
+    for (int i = 0; i < 200 && written.empty(); ++i) {
+        if (platform::FileExists(marker)) written = ReadTextFile(marker);
+        if (written.empty()) Sleep(50);
+    }
+    EXPECT_EQ(written, "arguments: 0");
+    RemoveTree(folder);
+}
+
+TEST(Priority, MaxPriorityAsksForRealTime)
+{
+    const DWORD before = GetPriorityClass(GetCurrentProcess());
+    SetMaxPriority();
+    const DWORD after = GetPriorityClass(GetCurrentProcess());
+    SetPriorityClass(GetCurrentProcess(), before);
+    // Without the privilege Windows grants the highest class it allows.
+    EXPECT_TRUE(after == REALTIME_PRIORITY_CLASS || after == HIGH_PRIORITY_CLASS) << after;
+    EXPECT_NE(after, before);
+}
+
 TEST(SingleInstance, LongClassNamesAreRefused)
 {
     EXPECT_EQ(CheckSingleInstanceClassName(std::wstring(63, L'c')), std::wstring(63, L'c'));
