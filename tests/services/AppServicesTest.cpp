@@ -63,30 +63,26 @@ TEST(FolderEntries, UninstallerAndFolderEntriesAreWrittenAndRead)
     RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\PrismWorks\\" + app).c_str());
 }
 
-TEST(SelfDeletion, ScriptInTheAnsiCodePageDeletesTheProgramAndItself)
+TEST(SelfDeletion, TheScriptDeletesTheProgramAndItselfWhereverTheyAre)
 {
-    // The script's text is in the ANSI code page.
+    // cmd.exe reads batch files in the OEM code page: "\u00fc" is 0x81 there
+    // (437 and 850 alike), 0xFC in the ANSI page.
     EXPECT_EQ(SelfDeleteScript(L"C:\\M\u00fcll\\A.exe", L"C:\\T\\A.BAT"),
-              ":delete_exe\r\ndel \"C:\\M\xFCll\\A.exe\"\r\nif exist \"C:\\M\xFCll\\A.exe\" goto delete_exe\r\n"
+              ":delete_exe\r\ndel \"C:\\M\x81ll\\A.exe\"\r\nif exist \"C:\\M\x81ll\\A.exe\" goto delete_exe\r\n"
               "del \"C:\\T\\A.BAT\"\r\n");
+    // What the console page cannot hold is not written as a "?" wildcard.
+    EXPECT_EQ(SelfDeleteScript(L"C:\\Smile \U0001F600\\A.exe", L"C:\\T\\A.BAT"), "");
 
-    const std::wstring folder = MakeScratchFolder(L"SelfDelete");
+    // A folder whose name differs between the two code pages; the program
+    // still runs for a moment when the script starts, so the script keeps
+    // trying until it is gone.
+    const std::wstring folder = MakeScratchFolder(L"SelfDelete M\u00fcll");
     const std::wstring victim = CopyHelperAs(folder, L"Victim.exe");
     const std::wstring script = SelfDeleteScriptPath(L"Victim");
     EXPECT_EQ(script.substr(script.size() - 11), L"\\Victim.BAT");
-
-    const std::string expected = ":delete_exe\r\n"
-                                 "del \"" + WideToAnsi(victim) + "\"\r\n"
-                                 "if exist \"" + WideToAnsi(victim) + "\" goto delete_exe\r\n"
-                                 "del \"" + WideToAnsi(script) + "\"\r\n";
-    EXPECT_EQ(SelfDeleteScript(victim, script), expected);
-
-    // The program still runs for a moment when the script starts: the script
-    // keeps trying until it is gone.
     TStartedProcesses running;
     running.Start(victim, L"2");
     ASSERT_TRUE(StartSelfDeleteScript(victim, L"Victim"));
-    EXPECT_EQ(ReadTextFile(script).substr(0, 13), ":delete_exe\r\n");
     bool gone = false;
     for (int i = 0; i < 200 && !gone; ++i) {
         gone = !platform::FileExists(victim) && !platform::FileExists(script);
@@ -94,6 +90,15 @@ TEST(SelfDeletion, ScriptInTheAnsiCodePageDeletesTheProgramAndItself)
     }
     EXPECT_TRUE(gone) << "program or script left behind";
     RemoveTree(folder);
+
+    // A program whose path the script cannot name stays, and no script is started.
+    const std::wstring odd = MakeScratchFolder(L"SelfDelete \U0001F600");
+    const std::wstring kept = CopyHelperAs(odd, L"Kept.exe");
+    EXPECT_FALSE(StartSelfDeleteScript(kept, L"Kept"));
+    EXPECT_FALSE(platform::FileExists(SelfDeleteScriptPath(L"Kept")));
+    Sleep(500);
+    EXPECT_TRUE(platform::FileExists(kept));
+    RemoveTree(odd);
 }
 
 TEST(Restart, TheProgramStartsAgainWithoutArgumentsAndTheRunningOneEnds)
