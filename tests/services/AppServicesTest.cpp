@@ -4,13 +4,12 @@
 
 #include <windows.h>
 
-#include <filesystem>
-#include <random>
 
 #include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
 #include "tests/services/ServiceTestSupport.h"
+#include "tests/support/FrameFixture.h"
 #include "visual/QuillVcl.Common.ExecuteProc.h"
 #include "visual/QuillVcl.Common.IO.h"
 #include "visual/QuillVcl.Common.Registry.h"
@@ -286,29 +285,16 @@ protected:
     }
 };
 
-class FrameServices : public ::testing::Test {
+class FrameServices : public FrameFixture {
 protected:
-    std::wstring appName, className;
+    std::wstring className;
     TInstanceForm* mainForm = nullptr;
 
+    FrameServices() : FrameFixture(L"QuillServices"), className(L"UnsnarlerInstance" + tag) {}
     void SetUp() override
     {
-        std::random_device random;
-        const std::wstring tag = std::to_wstring(random());
-        appName = L"QuillServices" + tag;
-        className = L"UnsnarlerInstance" + tag;
-        TAppDataCore::ForgetProcessStateForTests();
+        FrameFixture::SetUp();
         AppData = new TAppData(appName, className, false);
-    }
-    void TearDown() override
-    {
-        FinalizeApplication();
-        TAppDataCore::ForgetProcessStateForTests();
-        std::error_code ignored;
-        std::filesystem::remove_all(
-            std::filesystem::path(platform::KnownFolderPath(platform::KnownFolder::RoamingAppData) + appName), ignored);
-        RegDeleteTreeW(HKEY_CURRENT_USER, (L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + appName).c_str());
-        RegDeleteTreeW(HKEY_CURRENT_USER, (VendorKeyPrefix + appName).c_str());
     }
 };
 

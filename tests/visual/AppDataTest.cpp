@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
 
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.IniFiles.h"
 #include "core/platform/Platform.h"
+#include "tests/support/FrameFixture.h"
 #include "tests/support/GuiTest.h"
 #include "visual/QuillVcl.Common.Registry.h"
 #include "visual/QuillVcl.Common.Translate.h"
@@ -97,36 +96,17 @@ public:
     int PostInits = 0;
 };
 
-class AppDataFrame : public ::testing::Test {
+class AppDataFrame : public FrameFixture {
 protected:
-    std::wstring appName;
     TTestMainForm* mainForm = nullptr;
 
+    AppDataFrame() : FrameFixture(L"QuillVisual") {}
     void SetUp() override
     {
-        std::random_device random;
-        appName = L"QuillVisual" + std::to_wstring(random());
-        TAppDataCore::ForgetProcessStateForTests();
+        FrameFixture::SetUp();
         TTestMainForm::PostInits = TTestMainForm::PreReleases = 0;
         TTestMainForm::InitializingAtPostInit = true;
         TTestMainForm::LoopWasRunning = TTestMainForm::InLoop = false;
-    }
-    void TearDown() override
-    {
-        FinalizeApplication();
-        TAppDataCore::ForgetProcessStateForTests();
-        std::error_code ignored;
-        std::filesystem::remove_all(
-            std::filesystem::path(platform::KnownFolderPath(platform::KnownFolder::RoamingAppData) + appName), ignored);
-        RegDeleteTreeW(HKEY_CURRENT_USER, UninstallKey().c_str());
-        RegDeleteTreeW(HKEY_CURRENT_USER, FolderKey().c_str());
-    }
-    // The first run's registry entries.
-    std::wstring UninstallKey() const { return L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + appName; }
-    std::wstring FolderKey() const { return L"Software\\PrismWorks\\" + appName; }
-    std::wstring IniPath() const
-    {
-        return platform::KnownFolderPath(platform::KnownFolder::RoamingAppData) + appName + L"\\" + appName + L".ini";
     }
     void Start()
     {
