@@ -120,7 +120,10 @@ public:
     void ResurrectInstance(const std::wstring& CommandLine) const;
     bool ExtractData(TWMCopyData& Msg, std::wstring& FirstInstance);
 
-    static bool RunFileAtStartUp(const std::wstring& FilePath, bool Active) { return ::RunFileAtStartUp(FilePath, Active); }
+    static bool RunFileAtStartUp(const std::wstring& FilePath, bool Active)
+    {
+        return ::RunFileAtStartUp(FilePath, Active);
+    }
     static bool RunSelfAtStartUp(bool Active) { return ::RunSelfAtStartUp(Active); }
     static void Restart() { ::Restart(); }
     static void SelfDelete() { ::SelfDelete(); }
@@ -132,7 +135,10 @@ public:
     void RegisterUninstaller();
     void WriteAppDataFolder();
     void WriteInstallationFolder();
-    static std::wstring ReadAppDataFolder(const std::wstring& UninstalledApp) { return ::ReadAppDataFolder(UninstalledApp); }
+    static std::wstring ReadAppDataFolder(const std::wstring& UninstalledApp)
+    {
+        return ::ReadAppDataFolder(UninstalledApp);
+    }
     static std::wstring ReadInstallationFolder(const std::wstring& UninstalledApp)
     {
         return ::ReadInstallationFolder(UninstalledApp);

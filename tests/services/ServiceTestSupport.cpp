@@ -202,7 +202,8 @@ void TWindowWatcher::Poll()
     EnumWindows(&CollectOwnVisibleWindow, reinterpret_cast<LPARAM>(&windows));
     const ULONGLONG now = GetTickCount64();
     for (HWND window : windows) {
-        auto known = std::find_if(FKnown.begin(), FKnown.end(), [window](const TKnown& k) { return k.Window == window; });
+        auto known =
+            std::find_if(FKnown.begin(), FKnown.end(), [window](const TKnown& k) { return k.Window == window; });
         if (known == FKnown.end()) {
             TSeen seen;
             seen.Title = WindowText(window);

@@ -312,7 +312,8 @@ TEST_F(AppDataFrame, FormsGetTheOpacityOrStayOpaqueWhenItDoesNotFitAByte)
         int32_t opacity;
         uint8_t alpha;
         bool blended;
-    } cases[] = {{250, 250, true}, {0, 0, true}, {255, 255, false}, {256, 255, false}, {-1, 255, false}, {1000, 255, false}};
+    } cases[] = {{250, 250, true},  {0, 0, true},     {255, 255, false},
+                 {256, 255, false}, {-1, 255, false}, {1000, 255, false}};
     for (const Case& c : cases) {
         AppData->Opacity = c.opacity;
         TSecondForm* form = nullptr;
