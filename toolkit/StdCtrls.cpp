@@ -165,6 +165,8 @@ void TCustomEdit::InitWnd()
 {
     TWinControl::InitWnd();
     SendMessageW(H(FHandle), EM_SETREADONLY, FReadOnly, 0);
+    // Lift the control's own limit (32 767 characters), which would cut text appended from code.
+    SendMessageW(H(FHandle), EM_SETLIMITTEXT, 0, 0);
 }
 
 std::wstring TCustomEdit::GetText() const
@@ -203,20 +205,19 @@ bool TCustomEdit::ReflectedMessage(TMessage& Message)
 // ---------------------------------------------------------------- TMemo
 
 namespace {
+// Every line ends with CR LF, so an empty line is kept wherever it stands, even
+// as the only line. A last line without a break (typed or set as text) counts too.
 std::vector<std::wstring> SplitLines(const std::wstring& text)
 {
     std::vector<std::wstring> lines;
-    if (text.empty()) return lines;
     size_t start = 0;
-    for (;;) {
+    while (start < text.size()) {
         size_t pos = text.find(L"\r\n", start);
-        if (pos == std::wstring::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
-        }
+        if (pos == std::wstring::npos) pos = text.size();
         lines.push_back(text.substr(start, pos - start));
         start = pos + 2;
     }
+    return lines;
 }
 
 // Line breaks of any kind become CR LF, as the edit control shows them.
@@ -237,6 +238,8 @@ std::wstring NormalizeBreaks(const std::wstring& text)
     }
     return out;
 }
+
+bool EndsWithBreak(const std::wstring& text) { return text.size() >= 2 && text.compare(text.size() - 2, 2, L"\r\n") == 0; }
 } // namespace
 
 int TMemoLines::Count() const { return static_cast<int>(SplitLines(FMemo->GetText()).size()); }
@@ -258,17 +261,16 @@ void TMemoLines::Clear() { FMemo->SetText(L""); }
 void TMemoLines::Add(const std::wstring& Line)
 {
     std::wstring current = FMemo->GetText();
-    std::wstring piece = (current.empty() ? L"" : L"\r\n") + NormalizeBreaks(Line);
+    // A last line without its break gets one first, so the new line stands on its own.
+    std::wstring piece = (current.empty() || EndsWithBreak(current) ? L"" : L"\r\n") + NormalizeBreaks(Line) + L"\r\n";
     if (FMemo->FHandle) {
         // Append at the end without resetting the whole text.
         HWND h = H(FMemo->FHandle);
         int len = GetWindowTextLengthW(h);
         SendMessageW(h, EM_SETSEL, len, len);
         SendMessageW(h, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
-        FMemo->FText = current + piece;
-    } else {
-        FMemo->FText = current + piece;
     }
+    FMemo->FText = current + piece;
 }
 
 TMemo::TMemo(TComponent* AOwner) : TCustomEdit(AOwner) { SetBoundsFields(0, 0, 185, 89); }
