@@ -191,8 +191,7 @@ void TAppDataCore::LoadSettings()
     StartMinim = ini.Read(L"StartMinim", false);
     Minimize2Tray = ini.Read(L"Minimize2Tray", false);
     // The alpha-blend value is one byte: a stored value outside it is rejected.
-    const int32_t opacity = ini.Read(L"Opacity", 255);
-    Opacity = opacity >= 0 && opacity <= 255 ? opacity : 255;
+    Opacity = ValidOpacity(ini.Read(L"Opacity", 255));
     FShowOnError = ini.Read(L"ShowOnError", true);
     SetHintType(static_cast<THintType>(ini.Read(L"HintType", 0)));
     SetHideHint(ini.Read(L"HideHint", 2500));

@@ -84,6 +84,8 @@ public:
     std::wstring UserPath;
     bool AutoStartUp = false, StartMinim = false, Minimize2Tray = false;
     int32_t Opacity = 255; // 0..255, 255 = opaque
+    // The opacity a form gets: Value when it fits one byte, else opaque (255).
+    static uint8_t ValidOpacity(int32_t Value) { return Value >= 0 && Value <= 255 ? static_cast<uint8_t>(Value) : 255; }
 
     // Tests only: forgets the process-wide state, so that one test program can
     // construct an application object more than once. A program never calls it.

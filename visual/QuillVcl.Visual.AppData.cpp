@@ -9,20 +9,19 @@
 #include "core/QuillCore.Error.h"
 #include "visual/QuillVcl.Common.CenterControl.h"
 #include "visual/QuillVcl.Common.ExeVersion.h"
-#include "visual/QuillVcl.Common.Registry.h"
+#include "visual/QuillVcl.Common.IO.h"
 #include "visual/QuillVcl.Common.Translate.h"
 #include "visual/QuillVcl.Visual.AppDataForm.h"
 #include "visual/QuillVcl.Visual.LogForm.h"
 
 TAppData* AppData = nullptr;
-std::wstring VendorKeyPrefix = L"Software\\PrismWorks\\";
 
 TAppData::TAppData(const std::wstring& aAppName, const std::wstring& WindowClassName, bool MultiThreaded)
     : TAppDataCore(aAppName, WindowClassName, MultiThreaded)
 {
     AppDataCore = this;
     Application->Initialize();
-    CopyDataID = RegisterWindowMessageW(L"QuillStackCopyDataID");
+    CopyDataID = RegisterCopyDataID();
     // The settings were loaded by the core constructor, before our setters could run.
     SetHideHint(FHideHint);
     SetHintType(FHintType);
@@ -145,9 +144,8 @@ void TAppData::PrepareForm(TForm* Form)
     else if (FFont)
         Form->Font().Assign(*FFont);
     if (IsWindows8OrGreater()) Form->SnapBuffer = 4;
-    // The opacity is one byte; a value from the INI file outside 0..255 is limited to it.
-    int opacity = std::clamp(Opacity, 0, 255);
-    Form->SetAlphaBlendValue(static_cast<uint8_t>(opacity));
+    const uint8_t opacity = ValidOpacity(Opacity);
+    Form->SetAlphaBlendValue(opacity);
     Form->SetAlphaBlend(opacity < 255);
 }
 
@@ -217,21 +215,61 @@ std::wstring TAppData::GetVersionInfoV() { return ::GetVersionInfoV(); }
 uint16_t TAppData::GetVersionInfoMajor() { return ::GetVersionInfoMajor(); }
 uint16_t TAppData::GetVersionInfoMinor() { return ::GetVersionInfoMinor(); }
 
-void TAppData::RegisterUninstaller()
+void TAppData::Restore()
 {
-    std::wstring key = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + AppName();
-    RegistryWriteString(HKEY_CURRENT_USER, key, L"DisplayName", AppName(), true);
-    RegistryWriteString(HKEY_CURRENT_USER, key, L"UninstallString", AppFolder() + L"Uninstall.exe", true);
-    WriteAppDataFolder();
-    WriteInstallationFolder();
+    RestoreMainForm();
+    StartMinim = false;
 }
 
-void TAppData::WriteAppDataFolder()
+void TAppData::SetSingleInstanceName(TCreateParams& Params) const
 {
-    RegistryWriteString(HKEY_CURRENT_USER, VendorKeyPrefix + AppName(), L"App data path", AppDataFolder(false), true);
+    Params.WinClassName = CheckSingleInstanceClassName(SingleInstClassName());
 }
 
-void TAppData::WriteInstallationFolder()
+bool TAppData::InstanceRunning() const { return ::InstanceRunning(SingleInstClassName()); }
+
+void TAppData::ResurrectInstance(const std::wstring& CommandLine) const
 {
-    RegistryWriteString(HKEY_CURRENT_USER, VendorKeyPrefix + AppName(), L"Install path", AppFolder(), true);
+    ::ResurrectInstance(SingleInstClassName(), CopyDataID, CommandLine);
+}
+
+bool TAppData::ExtractData(TWMCopyData& Msg, std::wstring& FirstInstance)
+{
+    FirstInstance.clear();
+    const TCopyData data = DecodeCopyData(CopyDataID, Msg.LParam);
+    if (data.Kind == TCopyDataKind::Foreign) return false;
+    const bool arrived = data.Kind == TCopyDataKind::CommandLine;
+    if (arrived) {
+        FirstInstance = data.FirstInstance;
+        Msg.Result = kCopyDataReceived;
+    }
+    Restore();
+    return arrived;
+}
+
+void TAppData::RegisterUninstaller() { ::RegisterUninstaller(AppName(), AppFolder(), AppDataFolder(false)); }
+void TAppData::WriteAppDataFolder() { ::WriteAppDataFolder(AppName(), AppDataFolder(false)); }
+void TAppData::WriteInstallationFolder() { ::WriteInstallationFolder(AppName(), AppFolder()); }
+
+bool TAppData::PromptForFileName(std::wstring& FileName, bool SaveDialog, const std::wstring& Filter,
+                                 const std::wstring& DefaultExt, const std::wstring& Title,
+                                 const std::wstring& InitialDir)
+{
+    std::wstring lastUsed = LastUsedFolder();
+    if (!::PromptForFileName(FileName, SaveDialog, Filter, DefaultExt, Title,
+                             InitialDir.empty() ? AppDataFolder(false) : InitialDir, lastUsed))
+        return false;
+    SetLastUsedFolder(lastUsed);
+    return true;
+}
+
+bool TAppData::PromptToSaveFile(std::wstring& FileName, const std::wstring& Filter, const std::wstring& DefaultExt,
+                                const std::wstring& Title)
+{
+    return PromptForFileName(FileName, true, Filter, DefaultExt, Title, InitialFolderOf(FileName));
+}
+
+bool TAppData::PromptToLoadFile(std::wstring& FileName, const std::wstring& Filter, const std::wstring& Title)
+{
+    return PromptForFileName(FileName, false, Filter, L"", Title, InitialFolderOf(FileName));
 }

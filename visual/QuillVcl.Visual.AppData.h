@@ -17,9 +17,14 @@
 
 #include "core/QuillCore.AppData.h"
 #include "toolkit/Toolkit.h"
+#include "visual/QuillVcl.Visual.AppServices.h"
 
 class TfrmRamLog;
 class TTranslator;
+
+// WM_COPYDATA as the window procedure gets it: LParam points to the copied-data
+// record, Result is what the sender's SendMessage returns.
+using TWMCopyData = TMessage;
 
 class TAppData : public TAppDataCore {
 public:
@@ -88,7 +93,10 @@ public:
     // Minimises first when StartMinim is set; then runs the message loop until
     // the main form closes.
     void Run();
+    // Minimises the application (StartMinim := true); Restore shows, restores
+    // and brings the main form to the front (StartMinim := false).
     void Minimize() override;
+    void Restore();
     void SetHideHint(int32_t Value) override;
     void SetHintType(THintType Value) override;
 
@@ -101,10 +109,43 @@ public:
     static uint16_t GetVersionInfoMajor();
     static uint16_t GetVersionInfoMinor();
 
-    // The first-run entries below HKEY_CURRENT_USER (uninstall and folders).
+    // One running instance. A main form that wants to be found calls
+    // SetSingleInstanceName from its CreateParams; a second instance finds it
+    // with InstanceRunning and hands it its command line with ResurrectInstance.
+    // The first instance's WM_COPYDATA handler calls ExtractData: true (result
+    // 2006) when a command line came; the main form is restored unless the
+    // record came from another sender.
+    void SetSingleInstanceName(TCreateParams& Params) const;
+    bool InstanceRunning() const;
+    void ResurrectInstance(const std::wstring& CommandLine) const;
+    bool ExtractData(TWMCopyData& Msg, std::wstring& FirstInstance);
+
+    static bool RunFileAtStartUp(const std::wstring& FilePath, bool Active) { return ::RunFileAtStartUp(FilePath, Active); }
+    static bool RunSelfAtStartUp(bool Active) { return ::RunSelfAtStartUp(Active); }
+    static void Restart() { ::Restart(); }
+    static void SelfDelete() { ::SelfDelete(); }
+    static void SetMaxPriority() { ::SetMaxPriority(); }
+    static void HideFromTaskbar() { ::HideFromTaskbar(); }
+
+    // The first-run entries below HKEY_CURRENT_USER (uninstall and folders);
+    // CreateMainForm writes them when the program runs for the first time.
     void RegisterUninstaller();
     void WriteAppDataFolder();
     void WriteInstallationFolder();
+    static std::wstring ReadAppDataFolder(const std::wstring& UninstalledApp) { return ::ReadAppDataFolder(UninstalledApp); }
+    static std::wstring ReadInstallationFolder(const std::wstring& UninstalledApp)
+    {
+        return ::ReadInstallationFolder(UninstalledApp);
+    }
+
+    // The file dialogs. An empty InitialDir starts in the data folder; an
+    // accepted name also becomes LastUsedFolder. The Save/Load forms start in
+    // the folder of FileName (or FileName itself when it is a folder).
+    bool PromptForFileName(std::wstring& FileName, bool SaveDialog, const std::wstring& Filter,
+                           const std::wstring& DefaultExt, const std::wstring& Title, const std::wstring& InitialDir);
+    bool PromptToSaveFile(std::wstring& FileName, const std::wstring& Filter, const std::wstring& DefaultExt,
+                          const std::wstring& Title);
+    bool PromptToLoadFile(std::wstring& FileName, const std::wstring& Filter, const std::wstring& Title);
 
 private:
     using TFactory = std::function<TForm*(TComponent*)>;
@@ -135,5 +176,3 @@ extern TAppData* AppData;
 // clears AppData. Runs once; also registered to run at process exit.
 void FinalizeApplication();
 
-// The registry key prefix of the first-run entries.
-extern std::wstring VendorKeyPrefix;

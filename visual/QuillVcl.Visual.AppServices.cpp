@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.IO.h"
 #include "core/platform/Platform.h"
@@ -93,6 +92,26 @@ void Restart()
     Application->Terminate();
 }
 
+namespace {
+
+// Text in the OEM code page; empty when a character has no exact counterpart.
+std::string ToConsoleCodePage(const std::wstring& Text)
+{
+    const UINT codePage = GetOEMCP();
+    // UTF-8 holds everything and takes neither flag nor default-character check.
+    const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL lossy = FALSE;
+    BOOL* lossyCheck = codePage == CP_UTF8 ? nullptr : &lossy;
+    const int size = static_cast<int>(Text.size());
+    const int n = WideCharToMultiByte(codePage, flags, Text.data(), size, nullptr, 0, nullptr, lossyCheck);
+    if (n <= 0 || lossy) return {};
+    std::string bytes(n, '\0');
+    WideCharToMultiByte(codePage, flags, Text.data(), size, bytes.data(), n, nullptr, nullptr);
+    return bytes;
+}
+
+} // namespace
+
 std::string SelfDeleteScript(const std::wstring& ExePath, const std::wstring& ScriptPath)
 {
     const wchar_t* format = L":delete_exe\r\n"
@@ -101,7 +120,7 @@ std::string SelfDeleteScript(const std::wstring& ExePath, const std::wstring& Sc
                             L"del \"%s\"\r\n";
     std::wstring text = format;
     for (const std::wstring* value : {&ExePath, &ExePath, &ScriptPath}) text.replace(text.find(L"%s"), 2, *value);
-    return WideToAnsi(text);
+    return ToConsoleCodePage(text);
 }
 
 std::wstring SelfDeleteScriptPath(const std::wstring& ExeShortName)
@@ -117,6 +136,7 @@ bool StartSelfDeleteScript(const std::wstring& ExePath, const std::wstring& ExeS
 {
     const std::wstring scriptPath = SelfDeleteScriptPath(ExeShortName);
     const std::string script = SelfDeleteScript(ExePath, scriptPath);
+    if (script.empty()) return false;
     HANDLE file = CreateFileW(scriptPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;

@@ -53,12 +53,14 @@ bool RunSelfAtStartUp(bool Active);
 void Restart();
 
 // The script that deletes ExePath (retrying while it is still running) and
-// then itself, as ANSI bytes with CR LF line ends.
+// then itself, with CR LF line ends, in the code page cmd.exe reads batch
+// files in (the console's, OEM). Empty when a path does not fit that code page
+// exactly: the stand-in "?" would be a wildcard to del.
 std::string SelfDeleteScript(const std::wstring& ExePath, const std::wstring& ScriptPath);
 // The script's place: the long temporary folder, ExeShortName + ".BAT".
 std::wstring SelfDeleteScriptPath(const std::wstring& ExeShortName);
 // Writes the script for ExePath and starts it hidden at idle priority; true
-// when it started. SelfDelete does this for the running executable and ends
+// when it started (false also when the script cannot be written). SelfDelete does this for the running executable and ends
 // the application.
 bool StartSelfDeleteScript(const std::wstring& ExePath, const std::wstring& ExeShortName);
 void SelfDelete();

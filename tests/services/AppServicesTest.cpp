@@ -4,13 +4,17 @@
 
 #include <windows.h>
 
+
 #include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
 #include "tests/services/ServiceTestSupport.h"
+#include "tests/support/FrameFixture.h"
 #include "visual/QuillVcl.Common.ExecuteProc.h"
 #include "visual/QuillVcl.Common.IO.h"
 #include "visual/QuillVcl.Common.Registry.h"
+#include "visual/QuillVcl.Visual.AppData.h"
+#include "visual/QuillVcl.Visual.AppDataForm.h"
 #include "visual/QuillVcl.Visual.AppServices.h"
 
 namespace {
@@ -58,30 +62,26 @@ TEST(FolderEntries, UninstallerAndFolderEntriesAreWrittenAndRead)
     RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\PrismWorks\\" + app).c_str());
 }
 
-TEST(SelfDeletion, ScriptInTheAnsiCodePageDeletesTheProgramAndItself)
+TEST(SelfDeletion, TheScriptDeletesTheProgramAndItselfWhereverTheyAre)
 {
-    // The script's text is in the ANSI code page.
+    // cmd.exe reads batch files in the OEM code page: "\u00fc" is 0x81 there
+    // (437 and 850 alike), 0xFC in the ANSI page.
     EXPECT_EQ(SelfDeleteScript(L"C:\\M\u00fcll\\A.exe", L"C:\\T\\A.BAT"),
-              ":delete_exe\r\ndel \"C:\\M\xFCll\\A.exe\"\r\nif exist \"C:\\M\xFCll\\A.exe\" goto delete_exe\r\n"
+              ":delete_exe\r\ndel \"C:\\M\x81ll\\A.exe\"\r\nif exist \"C:\\M\x81ll\\A.exe\" goto delete_exe\r\n"
               "del \"C:\\T\\A.BAT\"\r\n");
+    // What the console page cannot hold is not written as a "?" wildcard.
+    EXPECT_EQ(SelfDeleteScript(L"C:\\Smile \U0001F600\\A.exe", L"C:\\T\\A.BAT"), "");
 
-    const std::wstring folder = MakeScratchFolder(L"SelfDelete");
+    // A folder whose name differs between the two code pages; the program
+    // still runs for a moment when the script starts, so the script keeps
+    // trying until it is gone.
+    const std::wstring folder = MakeScratchFolder(L"SelfDelete M\u00fcll");
     const std::wstring victim = CopyHelperAs(folder, L"Victim.exe");
     const std::wstring script = SelfDeleteScriptPath(L"Victim");
     EXPECT_EQ(script.substr(script.size() - 11), L"\\Victim.BAT");
-
-    const std::string expected = ":delete_exe\r\n"
-                                 "del \"" + WideToAnsi(victim) + "\"\r\n"
-                                 "if exist \"" + WideToAnsi(victim) + "\" goto delete_exe\r\n"
-                                 "del \"" + WideToAnsi(script) + "\"\r\n";
-    EXPECT_EQ(SelfDeleteScript(victim, script), expected);
-
-    // The program still runs for a moment when the script starts: the script
-    // keeps trying until it is gone.
     TStartedProcesses running;
     running.Start(victim, L"2");
     ASSERT_TRUE(StartSelfDeleteScript(victim, L"Victim"));
-    EXPECT_EQ(ReadTextFile(script).substr(0, 13), ":delete_exe\r\n");
     bool gone = false;
     for (int i = 0; i < 200 && !gone; ++i) {
         gone = !platform::FileExists(victim) && !platform::FileExists(script);
@@ -89,12 +89,66 @@ TEST(SelfDeletion, ScriptInTheAnsiCodePageDeletesTheProgramAndItself)
     }
     EXPECT_TRUE(gone) << "program or script left behind";
     RemoveTree(folder);
+
+    // A program whose path the script cannot name stays, and no script is started.
+    const std::wstring odd = MakeScratchFolder(L"SelfDelete \U0001F600");
+    const std::wstring kept = CopyHelperAs(odd, L"Kept.exe");
+    EXPECT_FALSE(StartSelfDeleteScript(kept, L"Kept"));
+    EXPECT_FALSE(platform::FileExists(SelfDeleteScriptPath(L"Kept")));
+    Sleep(500);
+    EXPECT_TRUE(platform::FileExists(kept));
+    RemoveTree(odd);
+}
+
+TEST(Restart, TheProgramStartsAgainWithoutArgumentsAndTheRunningOneEnds)
+{
+    const std::wstring folder = MakeScratchFolder(L"Restart");
+    const std::wstring marker = folder + L"restarted.txt";
+    TStartedProcesses first;
+    HANDLE process = first.Start(TestProgramFolder() + L"ServicesHelper.exe", L"--restart \"" + marker + L"\"");
+    ASSERT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    GetExitCodeProcess(process, &code);
+    EXPECT_EQ(code, 0u) << "the application was not asked to terminate";
+    std::string written;
+    for (int i = 0; i < 200 && written.empty(); ++i) {
+        if (platform::FileExists(marker)) written = ReadTextFile(marker);
+        if (written.empty()) Sleep(50);
+    }
+    EXPECT_EQ(written, "arguments: 0");
+    RemoveTree(folder);
+}
+
+TEST(Priority, MaxPriorityAsksForRealTime)
+{
+    const DWORD before = GetPriorityClass(GetCurrentProcess());
+    SetMaxPriority();
+    const DWORD after = GetPriorityClass(GetCurrentProcess());
+    SetPriorityClass(GetCurrentProcess(), before);
+    // Without the privilege Windows grants the highest class it allows.
+    EXPECT_TRUE(after == REALTIME_PRIORITY_CLASS || after == HIGH_PRIORITY_CLASS) << after;
+    EXPECT_NE(after, before);
 }
 
 TEST(SingleInstance, LongClassNamesAreRefused)
 {
     EXPECT_EQ(CheckSingleInstanceClassName(std::wstring(63, L'c')), std::wstring(63, L'c'));
     EXPECT_THROW(CheckSingleInstanceClassName(std::wstring(64, L'c')), EQuillError);
+}
+
+// Runs ServicesHelper.exe as a second instance with the arguments and handles
+// this thread's messages until it has ended; its exit code.
+DWORD RunSecondInstance(const std::wstring& args)
+{
+    TStartedProcesses second;
+    HANDLE process = second.Start(TestProgramFolder() + L"ServicesHelper.exe", args);
+    while (MsgWaitForMultipleObjects(1, &process, FALSE, 20000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+    DWORD code = 99;
+    GetExitCodeProcess(process, &code);
+    return code;
 }
 
 // The first instance: a window of a fixed class on this thread that records
@@ -135,19 +189,7 @@ struct TFirstInstance {
         }
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    // Runs the second instance and handles messages until it has ended.
-    DWORD RunSecond(const std::wstring& args)
-    {
-        TStartedProcesses second;
-        HANDLE process = second.Start(TestProgramFolder() + L"ServicesHelper.exe", args);
-        while (MsgWaitForMultipleObjects(1, &process, FALSE, 20000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        }
-        DWORD code = 99;
-        GetExitCodeProcess(process, &code);
-        return code;
-    }
+    DWORD RunSecond(const std::wstring& args) { return RunSecondInstance(args); }
 };
 
 TEST(SingleInstance, SecondInstanceHandsItsCommandLineToTheFirst)
@@ -206,6 +248,156 @@ TEST(FilePrompts, AcceptedNameSetsTheLastUsedFolderACancelLeavesBoth)
     }
     EXPECT_EQ(name, folder + L"report.txt");
     EXPECT_EQ(lastUsed, L"C:\\before\\");
+    RemoveTree(folder);
+}
+
+} // namespace
+
+namespace {
+
+// A program on the frame that wants to be found: its main form carries the
+// single-instance class and hands what a second instance sends to ExtractData.
+class TInstanceForm : public TQuillForm {
+public:
+    explicit TInstanceForm(TComponent* AOwner) : TQuillForm(AOwner) { SetBounds(100, 100, 400, 300); }
+    struct TArrival {
+        bool Extracted;
+        std::wstring FirstInstance;
+        intptr_t Result;
+    };
+    std::vector<TArrival> Arrivals;
+
+protected:
+    void CreateParams(TCreateParams& Params) override
+    {
+        TQuillForm::CreateParams(Params);
+        AppData->SetSingleInstanceName(Params);
+    }
+    void WndProc(TMessage& Message) override
+    {
+        if (Message.Msg == WM_COPYDATA) {
+            std::wstring firstInstance = L"not cleared";
+            const bool extracted = AppData->ExtractData(Message, firstInstance);
+            Arrivals.push_back({extracted, firstInstance, Message.Result});
+            if (extracted) return;
+        }
+        TQuillForm::WndProc(Message);
+    }
+};
+
+class FrameServices : public FrameFixture {
+protected:
+    std::wstring className;
+    TInstanceForm* mainForm = nullptr;
+
+    FrameServices() : FrameFixture(L"QuillServices"), className(L"UnsnarlerInstance" + tag) {}
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        AppData = new TAppData(appName, className, false);
+    }
+};
+
+TEST_F(FrameServices, SecondInstanceHandsItsCommandLineToTheMainForm)
+{
+    EXPECT_FALSE(AppData->InstanceRunning());
+    AppData->CreateMainForm(mainForm, false, true, asNone);
+    EXPECT_TRUE(AppData->InstanceRunning());
+    const HWND window = static_cast<HWND>(mainForm->Handle());
+    wchar_t windowClass[64] = {};
+    GetClassNameW(window, windowClass, 64);
+    EXPECT_EQ(windowClass, className);
+
+    AppData->Minimize();
+    EXPECT_TRUE(AppData->StartMinim);
+    EXPECT_EQ(RunSecondInstance(L"--resurrect " + className + L" \"-open x.txt\""), 0u);
+    ASSERT_EQ(mainForm->Arrivals.size(), 1u);
+    EXPECT_TRUE(mainForm->Arrivals[0].Extracted);
+    EXPECT_EQ(mainForm->Arrivals[0].FirstInstance, L"-open x.txt");
+    EXPECT_EQ(mainForm->Arrivals[0].Result, kCopyDataReceived);
+    EXPECT_FALSE(IsIconic(window)) << "not restored";
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_FALSE(AppData->StartMinim);
+
+    // An empty command line brings nothing, but the window comes back all the same.
+    AppData->Minimize();
+    EXPECT_EQ(RunSecondInstance(L"--resurrect " + className), 0u);
+    ASSERT_EQ(mainForm->Arrivals.size(), 2u);
+    EXPECT_FALSE(mainForm->Arrivals[1].Extracted);
+    EXPECT_EQ(mainForm->Arrivals[1].FirstInstance, L"");
+    EXPECT_EQ(mainForm->Arrivals[1].Result, 0);
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_FALSE(AppData->StartMinim);
+
+    // A record with another tag is left alone: no command line, no restore.
+    AppData->Minimize();
+    COPYDATASTRUCT foreign = {};
+    foreign.dwData = AppData->CopyDataID + 1;
+    foreign.cbData = 4;
+    foreign.lpData = const_cast<wchar_t*>(L"ab");
+    EXPECT_EQ(SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&foreign)), 0);
+    ASSERT_EQ(mainForm->Arrivals.size(), 3u);
+    EXPECT_FALSE(mainForm->Arrivals[2].Extracted);
+    EXPECT_EQ(mainForm->Arrivals[2].FirstInstance, L"");
+    EXPECT_TRUE(AppData->StartMinim);
+}
+
+TEST_F(FrameServices, TooLongAnInstanceClassIsRefusedBeforeAnyWindowIsMade)
+{
+    FinalizeApplication();
+    TAppDataCore::ForgetProcessStateForTests();
+    AppData = new TAppData(appName, std::wstring(64, L'c'), false);
+    try {
+        AppData->CreateMainForm(mainForm, false, true, asNone);
+        FAIL() << "a 64-character class name was accepted";
+    } catch (const EQuillError& e) {
+        EXPECT_EQ(e.Message(), L"SetSingleInstanceName: the window class name is longer than 63 characters: " +
+                                   std::wstring(64, L'c'));
+    }
+}
+
+TEST_F(FrameServices, RestoreNeedsAMainForm)
+{
+    try {
+        AppData->Restore();
+        FAIL();
+    } catch (const EQuillError& e) {
+        EXPECT_EQ(e.Message(), L"MainForm not created! Call CreateMainForm first.");
+    }
+}
+
+TEST_F(FrameServices, FilePromptsStartInTheDataFolderOrTheFilesFolderAndRememberTheLastFolder)
+{
+    AppData->CreateMainForm(mainForm, false, true, asNone);
+    const std::wstring folder = MakeScratchFolder(L"FramePrompt");
+
+    // The folder of the name given; accepting keeps the name and remembers its folder.
+    std::wstring name = folder + L"report.txt";
+    {
+        TWindowWatcher watcher(IDOK);
+        EXPECT_TRUE(AppData->PromptToSaveFile(name, L"Text (*.txt)|*.txt", L"txt", L"Save report"));
+    }
+    EXPECT_EQ(name, folder + L"report.txt");
+    EXPECT_EQ(AppData->LastUsedFolder(), folder);
+
+    // No folder given: a bare name lands in the data folder.
+    AppData->SetLastUsedFolder(L"C:\\before\\");
+    name = L"notes.txt";
+    {
+        TWindowWatcher watcher(IDOK);
+        EXPECT_TRUE(AppData->PromptForFileName(name, true, L"", L"txt", L"Save notes", L""));
+    }
+    EXPECT_EQ(name, TAppData::AppDataFolder(false) + L"notes.txt");
+    EXPECT_EQ(AppData->LastUsedFolder(), TAppData::AppDataFolder(false));
+
+    // A cancelled open dialog changes neither.
+    name = folder + L"missing.txt";
+    {
+        TWindowWatcher watcher(IDCANCEL);
+        EXPECT_FALSE(AppData->PromptToLoadFile(name, L"", L"Load report"));
+    }
+    EXPECT_EQ(name, folder + L"missing.txt");
+    EXPECT_EQ(AppData->LastUsedFolder(), TAppData::AppDataFolder(false));
     RemoveTree(folder);
 }
 

@@ -6,10 +6,18 @@
 //                                     hands TEXT to the running instance whose
 //                                     window has that class; exit code 0 when
 //                                     a window was found
+//   ServicesHelper.exe --restart FILE  starts itself again through Restart; the
+//                                     new instance gets FILE through the
+//                                     environment and writes its argument
+//                                     count into it
 #include <windows.h>
 
 #include <cwchar>
 
+#include <cstdlib>
+#include <string>
+
+#include "toolkit/Forms.h"
 #include "visual/QuillVcl.Visual.AppServices.h"
 
 namespace {
@@ -29,11 +37,32 @@ int CopyToOutput(const wchar_t* path)
     return 0;
 }
 
+const wchar_t* const kRestartMarker = L"QUILL_RESTART_MARKER";
+
+int WriteArgumentCount(const wchar_t* path, int argc)
+{
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 2;
+    const std::string text = "arguments: " + std::to_string(argc - 1);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
+    if (const wchar_t* marker = _wgetenv(kRestartMarker)) return WriteArgumentCount(marker, argc);
     if (argc > 2 && std::wcscmp(argv[1], L"--cat") == 0) return CopyToOutput(argv[2]);
+    if (argc > 2 && std::wcscmp(argv[1], L"--restart") == 0) {
+        SetEnvironmentVariableW(kRestartMarker, argv[2]);
+        Application->Initialize();
+        Restart();
+        Application->ProcessMessages(); // the loop sees the request to end
+        return Application->Terminated() ? 0 : 1;
+    }
     if (argc > 2 && std::wcscmp(argv[1], L"--resurrect") == 0)
         return ResurrectInstance(argv[2], RegisterCopyDataID(), argc > 3 ? argv[3] : L"") ? 0 : 1;
 

@@ -476,7 +476,7 @@ TEST_F(Toolkit, ScreenKnowsTheVirtualDisplayAndItsMonitor)
     TMonitor primary = Screen->PrimaryMonitor();
     EXPECT_TRUE(primary.Primary);
     EXPECT_EQ(primary.BoundsRect, (TRect{0, 0, 1920, 1080}));
-    EXPECT_LE(primary.WorkareaRect.Height(), 1080);
+    EXPECT_EQ(primary.WorkareaRect, (TRect{0, 0, 1920, 1040})); // the test display's taskbar
     TSampleForm* f = nullptr;
     Application->CreateForm(f);
     EXPECT_EQ(f->Monitor().Handle, primary.Handle);

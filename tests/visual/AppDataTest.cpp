@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
 
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.IniFiles.h"
 #include "core/platform/Platform.h"
+#include "tests/support/FrameFixture.h"
 #include "tests/support/GuiTest.h"
+#include "visual/QuillVcl.Common.Registry.h"
 #include "visual/QuillVcl.Common.Translate.h"
 #include "visual/QuillVcl.Visual.AppData.h"
 #include "visual/QuillVcl.Visual.AppDataForm.h"
@@ -96,31 +96,17 @@ public:
     int PostInits = 0;
 };
 
-class AppDataFrame : public ::testing::Test {
+class AppDataFrame : public FrameFixture {
 protected:
-    std::wstring appName;
     TTestMainForm* mainForm = nullptr;
 
+    AppDataFrame() : FrameFixture(L"QuillVisual") {}
     void SetUp() override
     {
-        std::random_device random;
-        appName = L"QuillVisual" + std::to_wstring(random());
-        TAppDataCore::ForgetProcessStateForTests();
+        FrameFixture::SetUp();
         TTestMainForm::PostInits = TTestMainForm::PreReleases = 0;
         TTestMainForm::InitializingAtPostInit = true;
         TTestMainForm::LoopWasRunning = TTestMainForm::InLoop = false;
-    }
-    void TearDown() override
-    {
-        FinalizeApplication();
-        TAppDataCore::ForgetProcessStateForTests();
-        std::error_code ignored;
-        std::filesystem::remove_all(
-            std::filesystem::path(platform::KnownFolderPath(platform::KnownFolder::RoamingAppData) + appName), ignored);
-    }
-    std::wstring IniPath() const
-    {
-        return platform::KnownFolderPath(platform::KnownFolder::RoamingAppData) + appName + L"\\" + appName + L".ini";
     }
     void Start()
     {
@@ -230,6 +216,29 @@ TEST_F(AppDataFrame, SavedStateComesBackOnTheNextStart)
     EXPECT_EQ(mainForm->BoundsRect(), (TRect{123, 77, 123 + 640, 77 + 480}));
 }
 
+TEST_F(AppDataFrame, TheFirstRunRegistersTheProgramAndTheNextRunWritesNothing)
+{
+    Start();
+    EXPECT_TRUE(AppData->RunningFirstTime());
+    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, UninstallKey(), L"DisplayName", L""), appName);
+    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, UninstallKey(), L"UninstallString", L""),
+              TAppData::AppFolder() + L"Uninstall.exe");
+    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, FolderKey(), L"App data path", L""),
+              TAppData::AppDataFolder(false));
+    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, FolderKey(), L"Install path", L""), TAppData::AppFolder());
+    EXPECT_EQ(TAppData::ReadAppDataFolder(appName), TAppData::AppDataFolder(false));
+    EXPECT_EQ(TAppData::ReadInstallationFolder(appName), TAppData::AppFolder());
+    FinalizeApplication(); // writes the INI file
+    TAppDataCore::ForgetProcessStateForTests();
+
+    RegDeleteTreeW(HKEY_CURRENT_USER, UninstallKey().c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, FolderKey().c_str());
+    Start();
+    EXPECT_FALSE(AppData->RunningFirstTime());
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, UninstallKey()));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, FolderKey()));
+}
+
 TEST_F(AppDataFrame, RefusedCloseHasReleasedAndSavedAndTheNextCloseDoesNeither)
 {
     Start();
@@ -294,6 +303,24 @@ TEST_F(AppDataFrame, FurtherFormsAreCentredOrEmbedded)
     EXPECT_EQ(inner->Top(), std::max(0, (mainForm->pnl->ClientHeight() - 300) / 2));
     ASSERT_TRUE(inner->HandleAllocated());
     EXPECT_EQ(GetParent(static_cast<HWND>(inner->Handle())), static_cast<HWND>(mainForm->pnl->Handle()));
+}
+
+TEST_F(AppDataFrame, FormsGetTheOpacityOrStayOpaqueWhenItDoesNotFitAByte)
+{
+    Start();
+    struct Case {
+        int32_t opacity;
+        uint8_t alpha;
+        bool blended;
+    } cases[] = {{250, 250, true}, {0, 0, true}, {255, 255, false}, {256, 255, false}, {-1, 255, false}, {1000, 255, false}};
+    for (const Case& c : cases) {
+        AppData->Opacity = c.opacity;
+        TSecondForm* form = nullptr;
+        AppData->CreateForm(form, false, asNone);
+        EXPECT_EQ(form->AlphaBlendValue(), c.alpha) << c.opacity;
+        EXPECT_EQ(form->AlphaBlend(), c.blended) << c.opacity;
+        form->Free();
+    }
 }
 
 TEST_F(AppDataFrame, AReadOnlyIniFileIsReportedAndTheProgramStillCloses)

@@ -1,4 +1,5 @@
-// Keeping forms on the desktop and centring them, on a virtual screen of 1920 x 1080.
+// Keeping forms on the desktop and centring them, on a virtual screen of 1920 x 1080
+// whose work area is 1920 x 1040.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -53,23 +54,15 @@ TEST_F(Placement, FormsAreBroughtBackOntoTheDesktop)
 
 TEST_F(Placement, SecondFormsAreCentredOnTheMainFormsWorkArea)
 {
-    // Wine on a bare X display reports the whole screen as the work area (it
-    // ignores SPI_SETWORKAREA); a 1920 x 1040 area would put the form at 760, 370.
-    TRect work = Screen->PrimaryMonitor().WorkareaRect;
-    ASSERT_EQ(work.Width(), 1920);
-    int expectedTop = work.Top + (work.Height() - 300) / 2;
-    if (work.Height() == 1040) {
-        EXPECT_EQ(expectedTop, 370);
-    }
-    if (work.Height() == 1080) {
-        EXPECT_EQ(expectedTop, 390);
-    }
+    // The test display leaves a 40-pixel taskbar at the bottom (tools/display.sh).
+    const TRect work = Screen->PrimaryMonitor().WorkareaRect;
+    ASSERT_EQ(work, (TRect{0, 0, 1920, 1040})) << "run under the test display of tools/test.sh";
 
     // Without a main form: the primary monitor.
     TForm* lone = NewSizedForm(5, 5, 400, 300, nullptr);
     CenterFormOnMainFormMonitor(lone);
     EXPECT_EQ(lone->Left(), 760);
-    EXPECT_EQ(lone->Top(), expectedTop);
+    EXPECT_EQ(lone->Top(), 370);
     lone->Free();
 
     TForm* mainForm = nullptr;
@@ -79,7 +72,7 @@ TEST_F(Placement, SecondFormsAreCentredOnTheMainFormsWorkArea)
     TForm* f = NewSizedForm(0, 0, 400, 300);
     CenterFormOnMainFormMonitor(f);
     EXPECT_EQ(f->Left(), 760);
-    EXPECT_EQ(f->Top(), expectedTop);
+    EXPECT_EQ(f->Top(), 370);
     // Larger than the area: partly left of and above it, not clamped (odd
     // differences truncate toward zero).
     TForm* big = NewSizedForm(0, 0, 2001, work.Height() + 61);
