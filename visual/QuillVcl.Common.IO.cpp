@@ -53,6 +53,22 @@ private:
     T* FPtr = nullptr;
 };
 
+// The shell's dialogs are COM objects: the calling thread needs an apartment
+// for them. One that has it already keeps it as it is.
+class TComApartment {
+public:
+    TComApartment() : FResult(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+    ~TComApartment()
+    {
+        if (SUCCEEDED(FResult)) CoUninitialize();
+    }
+    TComApartment(const TComApartment&) = delete;
+    TComApartment& operator=(const TComApartment&) = delete;
+
+private:
+    HRESULT FResult;
+};
+
 bool PickFolderModern(std::wstring& folder, const std::wstring& title, TFileDialogOptions options)
 {
     TComRef<IFileOpenDialog> dialog;
@@ -173,6 +189,7 @@ bool SelectFolderDialog(std::wstring& SelectedFolder, const std::wstring& Title,
 {
     const DWORD major = LOBYTE(LOWORD(GetVersion()));
     std::wstring chosen = SelectedFolder;
+    TComApartment apartment;
     const bool confirmed = major > 5 ? PickFolderModern(chosen, Title, Options) : PickFolderClassic(chosen, Title);
     if (confirmed) SelectedFolder = Trail(chosen);
     return confirmed;

@@ -202,6 +202,29 @@ TEST(FileDialogs, OpenDialogConfirmedOrCancelled)
     RemoveTree(folder);
 }
 
+TEST(FileDialogs, FolderPickerStartsInTheFolderAndGivesItBackWithABackslash)
+{
+    const std::wstring folder = MakeScratchFolder(L"PickFolder");
+    std::wstring picked = folder.substr(0, folder.size() - 1); // without the backslash
+    {
+        // Typed into the name box, the folder is opened; the next OK picks it.
+        TWindowWatcher watcher(IDOK, folder);
+        EXPECT_TRUE(SelectFolderDialog(picked, L"Pick the game folder"));
+        const auto seen = watcher.Seen();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front().Title, L"Pick the game folder");
+    }
+    EXPECT_EQ(picked, folder);
+
+    std::wstring unchanged = folder.substr(0, folder.size() - 1);
+    {
+        TWindowWatcher watcher(IDCANCEL);
+        EXPECT_FALSE(SelectFolderDialog(unchanged, L"Cancel me"));
+    }
+    EXPECT_EQ(unchanged, folder.substr(0, folder.size() - 1));
+    RemoveTree(folder);
+}
+
 TEST(FileDialogs, SaveDialogAddsTheDefaultExtension)
 {
     const std::wstring folder = MakeScratchFolder(L"SaveDialog");

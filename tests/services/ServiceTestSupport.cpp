@@ -78,7 +78,7 @@ std::wstring UnixToWindowsPath(const std::wstring& unixPath)
     return path;
 }
 
-TWindowWatcher::TWindowWatcher(int answer) : FAnswer(answer)
+TWindowWatcher::TWindowWatcher(int answer, const std::wstring& typed) : FAnswer(answer), FTyped(typed)
 {
     InitializeCriticalSection(&FLock);
     FThread = CreateThread(nullptr, 0, &TWindowWatcher::Run, this, 0, nullptr);
@@ -138,24 +138,51 @@ BOOL CALLBACK CollectChildText(HWND child, LPARAM texts)
     return TRUE;
 }
 
+BOOL CALLBACK FindEdit(HWND window, LPARAM found)
+{
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (_wcsicmp(className, L"Edit") != 0) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+HWND FindEditBox(HWND dialog)
+{
+    HWND edit = nullptr;
+    EnumChildWindows(dialog, &FindEdit, reinterpret_cast<LPARAM>(&edit));
+    return edit;
+}
+
 } // namespace
 
 void TWindowWatcher::Poll()
 {
     std::vector<HWND> windows;
     EnumWindows(&CollectOwnVisibleWindow, reinterpret_cast<LPARAM>(&windows));
+    const ULONGLONG now = GetTickCount64();
     for (HWND window : windows) {
-        if (std::find(FKnown.begin(), FKnown.end(), window) != FKnown.end()) continue;
-        FKnown.push_back(window);
-        TSeen seen;
-        seen.Title = WindowText(window);
-        wchar_t className[256] = {};
-        GetClassNameW(window, className, 256);
-        seen.ClassName = className;
-        EnumChildWindows(window, &CollectChildText, reinterpret_cast<LPARAM>(&seen.Texts));
-        EnterCriticalSection(&FLock);
-        FSeen.push_back(seen);
-        LeaveCriticalSection(&FLock);
-        if (seen.ClassName == L"#32770") PostMessageW(window, WM_COMMAND, FAnswer, 0);
+        auto known = std::find_if(FKnown.begin(), FKnown.end(), [window](const TKnown& k) { return k.Window == window; });
+        if (known == FKnown.end()) {
+            TSeen seen;
+            seen.Title = WindowText(window);
+            wchar_t className[256] = {};
+            GetClassNameW(window, className, 256);
+            seen.ClassName = className;
+            EnumChildWindows(window, &CollectChildText, reinterpret_cast<LPARAM>(&seen.Texts));
+            EnterCriticalSection(&FLock);
+            FSeen.push_back(seen);
+            LeaveCriticalSection(&FLock);
+            FKnown.push_back({window, seen.ClassName == L"#32770", 0});
+            known = FKnown.end() - 1;
+        }
+        if (known->Dialog && (known->AnsweredAt == 0 || now - known->AnsweredAt >= 500)) {
+            if (known->AnsweredAt == 0 && !FTyped.empty()) {
+                HWND edit = FindEditBox(window);
+                if (edit) SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(FTyped.c_str()));
+            }
+            PostMessageW(window, WM_COMMAND, FAnswer, 0);
+            known->AnsweredAt = now;
+        }
     }
 }

@@ -23,10 +23,13 @@ std::wstring UnixToWindowsPath(const std::wstring& unixPath);
 // Watches, on a thread of its own, for windows that this process shows while
 // the watcher lives: records each visible top-level window (its title and the
 // texts of its child controls) and answers a dialog with Answer (IDOK,
-// IDCANCEL) once it has been seen.
+// IDCANCEL) once it has been seen, and again every half second while it stays
+// (a dialog still filling itself in can ignore its button). With Typed, the
+// first answer puts that text into the dialog's first edit box, as a user
+// types a name before pressing the button.
 class TWindowWatcher {
 public:
-    explicit TWindowWatcher(int answer = IDOK);
+    explicit TWindowWatcher(int answer = IDOK, const std::wstring& typed = L"");
     ~TWindowWatcher();
     TWindowWatcher(const TWindowWatcher&) = delete;
     TWindowWatcher& operator=(const TWindowWatcher&) = delete;
@@ -43,10 +46,16 @@ private:
     static DWORD WINAPI Run(void* self);
     void Poll();
     int FAnswer;
+    std::wstring FTyped;
     HANDLE FThread = nullptr;
     volatile LONG FStop = 0;
     CRITICAL_SECTION FLock;
-    std::vector<HWND> FKnown;
+    struct TKnown {
+        HWND Window;
+        bool Dialog;
+        ULONGLONG AnsweredAt;
+    };
+    std::vector<TKnown> FKnown;
     std::vector<TSeen> FSeen;
 };
 
