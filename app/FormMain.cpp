@@ -233,27 +233,7 @@ std::vector<TCheckBox*> TMainForm::StepCheckBoxes() const
 
 void TMainForm::Log(const std::wstring& Line)
 {
-    // Every line ends with its own line break, as the log pane's lines always
-    // do, so that an empty line is kept even as the first line of an empty pane.
-    std::wstring piece;
-    for (size_t i = 0; i < Line.size(); ++i) {
-        if (Line[i] == L'\r' || Line[i] == L'\n') {
-            piece += L"\r\n";
-            if (Line[i] == L'\r' && i + 1 < Line.size() && Line[i + 1] == L'\n') ++i;
-        } else {
-            piece += Line[i];
-        }
-    }
-    piece += L"\r\n";
-    if (mmo->HandleAllocated()) {
-        HWND memo = static_cast<HWND>(mmo->Handle());
-        SendMessageW(memo, EM_SETLIMITTEXT, 0, 0); // no length limit for a long run
-        const int end = GetWindowTextLengthW(memo);
-        SendMessageW(memo, EM_SETSEL, end, end);
-        SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
-    } else {
-        mmo->SetText(mmo->Text() + piece);
-    }
+    mmo->Lines().Add(Line);
     mmo->ScrollToEnd();
 }
 

@@ -3,10 +3,29 @@
 #include <windows.h>
 
 #include "core/QuillCore.Error.h"
+#include "core/QuillCore.h"
 #include "toolkit/Forms.h"
 
 namespace {
 HWND H(THandle h) { return static_cast<HWND>(h); }
+
+// Buttons, check boxes, radio buttons and group boxes are the system's BUTTON
+// class, told apart by their style.
+void UseButtonClass(TCreateParams& Params, uint32_t Style)
+{
+    Params.WinClassName = L"BUTTON";
+    Params.OwnClass = false;
+    Params.Style |= Style;
+}
+
+// A click on a button of the BUTTON class, as it reaches the control.
+bool IsButtonClick(const TMessage& Message) { return Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == BN_CLICKED; }
+
+// Shows a check box's or radio button's state (BST_*) in its window, once it has one.
+void ShowCheckState(THandle Handle, WPARAM State)
+{
+    if (Handle) SendMessageW(H(Handle), BM_SETCHECK, State, 0);
+}
 } // namespace
 
 // ---------------------------------------------------------------- TButton
@@ -27,14 +46,12 @@ void TButton::SetDefault(bool Value)
 void TButton::CreateParams(TCreateParams& Params)
 {
     TWinControl::CreateParams(Params);
-    Params.WinClassName = L"BUTTON";
-    Params.OwnClass = false;
-    Params.Style |= (FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    UseButtonClass(Params, FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
 }
 
 bool TButton::ReflectedMessage(TMessage& Message)
 {
-    if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == BN_CLICKED) {
+    if (IsButtonClick(Message)) {
         Click();
         return true;
     }
@@ -50,6 +67,9 @@ void TButton::Click()
 
 // ---------------------------------------------------------------- TCheckBox
 
+// A state is shown in the window as it stands.
+static_assert(cbUnchecked == BST_UNCHECKED && cbChecked == BST_CHECKED && cbGrayed == BST_INDETERMINATE);
+
 TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBoundsFields(0, 0, 97, 17);
@@ -60,22 +80,20 @@ TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner)
 void TCheckBox::CreateParams(TCreateParams& Params)
 {
     TWinControl::CreateParams(Params);
-    Params.WinClassName = L"BUTTON";
-    Params.OwnClass = false;
-    Params.Style |= BS_3STATE; // the state is ours; clicks come as BN_CLICKED
+    UseButtonClass(Params, BS_3STATE); // the state is ours; clicks come as BN_CLICKED
 }
 
 void TCheckBox::InitWnd()
 {
     TWinControl::InitWnd();
-    SendMessageW(H(FHandle), BM_SETCHECK, static_cast<WPARAM>(FState), 0);
+    ShowCheckState(FHandle, FState);
 }
 
 void TCheckBox::SetState(TCheckBoxState Value)
 {
     if (Value == FState) return;
     FState = Value;
-    if (FHandle) SendMessageW(H(FHandle), BM_SETCHECK, static_cast<WPARAM>(Value), 0);
+    ShowCheckState(FHandle, Value);
     Click();
 }
 
@@ -90,7 +108,7 @@ void TCheckBox::Toggle()
 
 bool TCheckBox::ReflectedMessage(TMessage& Message)
 {
-    if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == BN_CLICKED) {
+    if (IsButtonClick(Message)) {
         Toggle();
         return true;
     }
@@ -108,15 +126,13 @@ TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner)
 void TRadioButton::CreateParams(TCreateParams& Params)
 {
     TWinControl::CreateParams(Params);
-    Params.WinClassName = L"BUTTON";
-    Params.OwnClass = false;
-    Params.Style |= BS_RADIOBUTTON;
+    UseButtonClass(Params, BS_RADIOBUTTON);
 }
 
 void TRadioButton::InitWnd()
 {
     TWinControl::InitWnd();
-    SendMessageW(H(FHandle), BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+    ShowCheckState(FHandle, FChecked ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void TRadioButton::SetChecked(bool Value)
@@ -124,7 +140,7 @@ void TRadioButton::SetChecked(bool Value)
     if (Value == FChecked) return;
     FChecked = Value;
     SetTabStop(Value);
-    if (FHandle) SendMessageW(H(FHandle), BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
+    ShowCheckState(FHandle, Value ? BST_CHECKED : BST_UNCHECKED);
     if (Value) {
         if (Parent())
             for (TControl* c : Parent()->ControlList())
@@ -135,7 +151,7 @@ void TRadioButton::SetChecked(bool Value)
 
 bool TRadioButton::ReflectedMessage(TMessage& Message)
 {
-    if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == BN_CLICKED) {
+    if (IsButtonClick(Message)) {
         SetChecked(true);
         return true;
     }
@@ -165,6 +181,8 @@ void TCustomEdit::InitWnd()
 {
     TWinControl::InitWnd();
     SendMessageW(H(FHandle), EM_SETREADONLY, FReadOnly, 0);
+    // Lift the control's own limit (32 767 characters), which would cut text appended from code.
+    SendMessageW(H(FHandle), EM_SETLIMITTEXT, 0, 0);
 }
 
 std::wstring TCustomEdit::GetText() const
@@ -203,40 +221,22 @@ bool TCustomEdit::ReflectedMessage(TMessage& Message)
 // ---------------------------------------------------------------- TMemo
 
 namespace {
+// Every line ends with CR LF, so an empty line is kept wherever it stands, even
+// as the only line. A last line without a break (typed or set as text) counts too.
 std::vector<std::wstring> SplitLines(const std::wstring& text)
 {
     std::vector<std::wstring> lines;
-    if (text.empty()) return lines;
     size_t start = 0;
-    for (;;) {
+    while (start < text.size()) {
         size_t pos = text.find(L"\r\n", start);
-        if (pos == std::wstring::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
-        }
+        if (pos == std::wstring::npos) pos = text.size();
         lines.push_back(text.substr(start, pos - start));
         start = pos + 2;
     }
+    return lines;
 }
 
-// Line breaks of any kind become CR LF, as the edit control shows them.
-std::wstring NormalizeBreaks(const std::wstring& text)
-{
-    std::wstring out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        wchar_t c = text[i];
-        if (c == L'\r') {
-            out += L"\r\n";
-            if (i + 1 < text.size() && text[i + 1] == L'\n') ++i;
-        } else if (c == L'\n') {
-            out += L"\r\n";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
+bool EndsWithBreak(const std::wstring& text) { return text.size() >= 2 && text.compare(text.size() - 2, 2, L"\r\n") == 0; }
 } // namespace
 
 int TMemoLines::Count() const { return static_cast<int>(SplitLines(FMemo->GetText()).size()); }
@@ -251,24 +251,24 @@ std::wstring TMemoLines::Strings(int Index) const
 
 std::wstring TMemoLines::Text() const { return FMemo->GetText(); }
 
-void TMemoLines::SetText(const std::wstring& Value) { FMemo->SetText(NormalizeBreaks(Value)); }
+void TMemoLines::SetText(const std::wstring& Value) { FMemo->SetText(ReplaceEnters(Value, L"\r\n")); }
 
 void TMemoLines::Clear() { FMemo->SetText(L""); }
 
 void TMemoLines::Add(const std::wstring& Line)
 {
     std::wstring current = FMemo->GetText();
-    std::wstring piece = (current.empty() ? L"" : L"\r\n") + NormalizeBreaks(Line);
+    std::wstring piece = ReplaceEnters(Line, L"\r\n") + L"\r\n";
+    // A last line without its break (typed or set as text) gets one first.
+    if (!current.empty() && !EndsWithBreak(current)) piece.insert(0, L"\r\n");
     if (FMemo->FHandle) {
         // Append at the end without resetting the whole text.
         HWND h = H(FMemo->FHandle);
         int len = GetWindowTextLengthW(h);
         SendMessageW(h, EM_SETSEL, len, len);
         SendMessageW(h, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
-        FMemo->FText = current + piece;
-    } else {
-        FMemo->FText = current + piece;
     }
+    FMemo->FText = current + piece;
 }
 
 TMemo::TMemo(TComponent* AOwner) : TCustomEdit(AOwner) { SetBoundsFields(0, 0, 185, 89); }
@@ -376,9 +376,7 @@ TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner) { SetBoundsFields
 void TGroupBox::CreateParams(TCreateParams& Params)
 {
     TWinControl::CreateParams(Params);
-    Params.WinClassName = L"BUTTON";
-    Params.OwnClass = false;
-    Params.Style |= BS_GROUPBOX | WS_CLIPCHILDREN;
+    UseButtonClass(Params, BS_GROUPBOX | WS_CLIPCHILDREN);
     Params.ExStyle |= WS_EX_CONTROLPARENT;
 }
 

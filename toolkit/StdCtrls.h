@@ -98,7 +98,7 @@ public:
 
 class TMemo;
 
-// The lines of a memo: a view of its text, lines separated by CR LF.
+// The lines of a memo: a view of its text, each line ending with CR LF.
 class TMemoLines {
 public:
     explicit TMemoLines(TMemo* Memo) : FMemo(Memo) {}

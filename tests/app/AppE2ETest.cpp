@@ -11,6 +11,7 @@
 
 #include <map>
 
+#include "tests/support/TestFiles.h"
 #include "tests/support/UnsnarlerApp.h"
 
 using namespace std::chrono_literals;
@@ -76,8 +77,8 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id)
 
 class UnsnarlerE2E : public ::testing::Test {
 protected:
-    void SetUp() override { FFolder = ui::MakeTempFolder(L"unsnarler-e2e"); }
-    void TearDown() override { ui::RemoveTree(FFolder); }
+    void SetUp() override { FFolder = MakeTempFolder(L"unsnarler-e2e"); }
+    void TearDown() override { RemoveTree(FFolder); }
     std::wstring FFolder;
 };
 
@@ -174,7 +175,7 @@ TEST_F(UnsnarlerE2E, KillNowReportsEachProcessAndEndsARunningOne)
 
     // A stand-in process under the name "Agent.exe".
     const std::wstring agent = FFolder + L"Agent.exe";
-    ASSERT_TRUE(ui::CopyFileTo(UnsnarlerApp::IdleProgram(), agent));
+    ASSERT_TRUE(CopyFileTo(UnsnarlerApp::IdleProgram(), agent));
     ui::Process agentProcess = ui::Process::Start(agent);
     ASSERT_TRUE(ui::WaitUntil([] { return ui::ProcessWithNameRuns(L"Agent.exe"); }, 10s));
 
@@ -277,7 +278,7 @@ TEST_F(UnsnarlerE2E, DetectedGameFolderReplacesTheRestoredText)
 TEST_F(UnsnarlerE2E, WithoutPortableMarkerTheDataFolderIsInRoamingAppData)
 {
     const std::wstring dataFolder = KnownFolder(FOLDERID_RoamingAppData) + L"\\Unsnarler\\";
-    ui::RemoveTree(dataFolder);
+    RemoveTree(dataFolder);
     {
         UnsnarlerApp app(FFolder, false);
         ASSERT_NE(nullptr, app.Window());
@@ -285,7 +286,7 @@ TEST_F(UnsnarlerE2E, WithoutPortableMarkerTheDataFolderIsInRoamingAppData)
     }
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((FFolder + L"Unsnarler.ini").c_str()));
     EXPECT_FALSE(IniSection(dataFolder + L"Unsnarler.ini", L"MainForm").empty());
-    ui::RemoveTree(dataFolder);
+    RemoveTree(dataFolder);
 }
 
 TEST_F(UnsnarlerE2E, DeclinedElevationWarnsAndTheWindowStaysUsable)

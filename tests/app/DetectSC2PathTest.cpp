@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "app/FormMain.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/UiDriver.h"
 
 namespace {
@@ -70,7 +71,7 @@ std::wstring Expand(std::wstring text, const std::wstring& game, const std::wstr
 
 TEST(DetectSC2Path, FindsTheGameFolderFromTheRegistryOrTheStandardFolders)
 {
-    const std::wstring root = ui::MakeTempFolder(L"sc2");
+    const std::wstring root = MakeTempFolder(L"sc2");
     const std::wstring game = root + L"Games\\StarCraft II";
     const std::wstring gone = root + L"Removed\\StarCraft II";
     CreateDirectoryW((root + L"Games").c_str(), nullptr);
@@ -108,5 +109,5 @@ TEST(DetectSC2Path, FindsTheGameFolderFromTheRegistryOrTheStandardFolders)
         EXPECT_EQ(Expand(c.expected, game, gone), DetectSC2Path());
     }
     SetIconValue(nullptr);
-    ui::RemoveTree(root);
+    RemoveTree(root);
 }

@@ -17,6 +17,7 @@
 #include "core/QuillCore.Encoding.h"
 #include "demo/DemoSeed.h"
 #include "tests/download/TestServer.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/UiDriver.h"
 #include "visual/QuillVcl.Common.Process.h"
 
@@ -106,7 +107,7 @@ std::wstring TrashFiles() { return FixtureFolder(L"QUILL_SIGNED_FILES") + L"xdg-
 void EmptyTrash()
 {
     const std::wstring home = FixtureFolder(L"QUILL_SIGNED_FILES") + L"xdg-data\\";
-    ui::RemoveTree(home);
+    RemoveTree(home);
     for (const wchar_t* sub : {L"", L"Trash", L"Trash\\files", L"Trash\\info"})
         CreateDirectoryW((home + sub).c_str(), nullptr);
 }
@@ -143,10 +144,10 @@ void MakeMachineClean()
     RegDeleteTreeW(HKEY_CURRENT_USER, kUserTree);
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kMachineTree);
     for (const RSeededFolder& folder : SeededFolders())
-        ui::RemoveTree(folder.Path + L"\\");
+        RemoveTree(folder.Path + L"\\");
     // The game folder survives a run by design; it goes here so that other test
     // programs sharing this prefix find no game installed.
-    ui::RemoveTree(SeededGameFolder() + L"\\");
+    RemoveTree(SeededGameFolder() + L"\\");
     DeleteFileW(InstallerCopy().c_str());
 }
 
@@ -154,7 +155,7 @@ void MakeMachineClean()
 // written AgeHours ago.
 void PlaceInstallerCopy(const wchar_t* kind, int ageHours)
 {
-    ASSERT_TRUE(ui::CopyFileTo(FixtureFolder(L"QUILL_SIGNED_FILES") + kind + L".exe", InstallerCopy()));
+    ASSERT_TRUE(CopyFileTo(FixtureFolder(L"QUILL_SIGNED_FILES") + kind + L".exe", InstallerCopy()));
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
     ULARGE_INTEGER t{};
@@ -253,9 +254,9 @@ public:
     // installer at Server (a base address; the fixed path is appended).
     explicit Unsnarler(const std::wstring& server)
     {
-        FFolder = ui::MakeTempFolder(L"unsnarler");
+        FFolder = MakeTempFolder(L"unsnarler");
         const std::wstring exe = FFolder + L"Unsnarler.exe";
-        if (!ui::CopyFileTo(BuildPath(UNSNARLER_EXE), exe))
+        if (!CopyFileTo(BuildPath(UNSNARLER_EXE), exe))
             throw std::runtime_error("cannot copy Unsnarler.exe");
         std::ofstream(std::filesystem::path(FFolder + L"portable.marker")) << "";
         std::ofstream ini(std::filesystem::path(FFolder + L"Unsnarler.ini"), std::ios::binary);
@@ -290,7 +291,7 @@ public:
             if (!FProcess.WaitForExit(10s))
                 FProcess.Kill();
         }
-        ui::RemoveTree(FFolder);
+        RemoveTree(FFolder);
     }
 
     ui::Hwnd Button(const std::wstring& caption) const
@@ -561,7 +562,7 @@ TEST_F(CleanupRun, CloseIsRefusedDuringTheDownloadAndAcceptedDuringTheCountdown)
     EXPECT_TRUE(app.Process().WaitForExit(10s));
     // The installer settings are in the INI file for the user to find; the
     // values the user wrote stay.
-    const std::string ini = ui::ReadFileBytes(app.IniFile());
+    const std::string ini = ReadFileBytes(app.IniFile());
     EXPECT_NE(std::string::npos, ini.find("Publisher=" + WideToUtf8(kPublisher))) << ini;
     EXPECT_NE(std::string::npos, ini.find("MaxDownloadMiB=512")) << ini;
 }
@@ -591,7 +592,7 @@ TEST_F(CleanupRun, CountdownReachingZeroStopsHidesTheBarAndSaysSo)
 TEST_F(CleanupRun, WmiResetLogsEachOutputAndRepairsOnlyOnTheMissingLibraryError)
 {
     const std::wstring fixtures = BuildPath(WMI_FIXTURES) + L"\\";
-    const std::wstring callLog = ui::MakeTempFolder(L"wmi") + L"calls.txt";
+    const std::wstring callLog = MakeTempFolder(L"wmi") + L"calls.txt";
     const std::wstring savedPath = Env(L"PATH");
     struct Case {
         const char* name;
@@ -639,7 +640,7 @@ TEST_F(CleanupRun, WmiResetLogsEachOutputAndRepairsOnlyOnTheMissingLibraryError)
 
         // The tools were called with the fixed command lines, in order; the
         // repair re-registered the WMI folder's libraries one by one.
-        const std::string calls = ui::ReadFileBytes(callLog);
+        const std::string calls = ReadFileBytes(callLog);
         std::string expectedCalls = "sc config TinyWall start= disabled\r\n"
                                     "taskkill /F /FI \"SERVICES eq TinyWall\"\r\n"
                                     "net stop winmgmt /y\r\n"

@@ -6,47 +6,17 @@
 
 #include "core/platform/Platform.h"
 
-std::wstring TestProgramFolder()
-{
-    const std::wstring exe = platform::ExecutablePath();
-    return exe.substr(0, exe.find_last_of(L'\\') + 1);
-}
-
-void RemoveTree(const std::wstring& folder)
-{
-    std::wstring base = folder;
-    if (!base.empty() && base.back() != L'\\') base += L'\\';
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((base + L"*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring path = base + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
-            else {
-                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(base.c_str());
-}
-
 std::wstring MakeScratchFolder(const std::wstring& name)
 {
     const std::wstring folder = platform::TempFolder() + L"UnsnarlerTests\\" + name + L"\\";
-    RemoveTree(folder);
-    EXPECT_TRUE(platform::CreateDirectories(folder)) << "cannot create scratch folder";
+    EXPECT_TRUE(MakeEmptyFolder(folder)) << "cannot create scratch folder";
     return folder;
 }
 
 std::wstring CopyHelperAs(const std::wstring& folder, const std::wstring& exeName)
 {
     const std::wstring target = folder + exeName;
-    EXPECT_TRUE(CopyFileW((TestProgramFolder() + L"ServicesHelper.exe").c_str(), target.c_str(), FALSE))
-        << "cannot copy the helper program";
+    EXPECT_TRUE(CopyFileTo(TestProgramFolder() + L"ServicesHelper.exe", target)) << "cannot copy the helper program";
     return target;
 }
 
@@ -60,17 +30,7 @@ void WriteTextFile(const std::wstring& path, const std::string& bytes)
     ASSERT_EQ(written, bytes.size());
 }
 
-std::string ReadTextFile(const std::wstring& path)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    std::string bytes(GetFileSize(file, nullptr), '\0');
-    DWORD read = 0;
-    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(file);
-    bytes.resize(read);
-    return bytes;
-}
+std::string ReadTextFile(const std::wstring& path) { return ReadFileBytes(path); }
 
 TStartedProcesses::~TStartedProcesses()
 {

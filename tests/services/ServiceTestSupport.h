@@ -6,20 +6,16 @@
 #include <string>
 #include <vector>
 
-// The folder of the running test program, with a trailing backslash.
-std::wstring TestProgramFolder();
+#include "tests/support/TestFiles.h"
 
 // A fresh, empty scratch folder for one test (trailing backslash).
 std::wstring MakeScratchFolder(const std::wstring& name);
-
-// Deletes a folder tree of ours (scratch folders only).
-void RemoveTree(const std::wstring& folder);
 
 // Copies ServicesHelper.exe to Folder + ExeName; returns the new path.
 std::wstring CopyHelperAs(const std::wstring& folder, const std::wstring& exeName);
 
 void WriteTextFile(const std::wstring& path, const std::string& bytes);
-std::string ReadTextFile(const std::wstring& path);
+std::string ReadTextFile(const std::wstring& path); // empty when missing
 
 // A Windows path for a path of the Unix side (Wine's drive Z: is the root).
 std::wstring UnixToWindowsPath(const std::wstring& unixPath);

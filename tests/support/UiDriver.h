@@ -124,11 +124,4 @@ private:
 // Whether a process with this executable name runs (a tool-help snapshot).
 bool ProcessWithNameRuns(const std::wstring& exeName);
 
-// Paths for tests.
-std::wstring ThisExeFolder();                        // with trailing backslash
-std::wstring MakeTempFolder(const std::wstring& tag); // a fresh, empty folder, trailing backslash
-void RemoveTree(const std::wstring& folder);
-bool CopyFileTo(const std::wstring& from, const std::wstring& to);
-std::string ReadFileBytes(const std::wstring& path); // empty when missing
-
 } // namespace ui

@@ -4,19 +4,21 @@
 
 #include <algorithm>
 
+#include "tests/support/TestFiles.h"
+
 using namespace std::chrono_literals;
 
 const std::wstring UnsnarlerApp::Caption = L"Unsnarler  v1.0.0";
 
 // Every test folder sits at the same depth of the build tree (tests/AREA/).
-std::wstring UnsnarlerApp::BuiltProgram() { return ui::ThisExeFolder() + L"..\\..\\app\\Unsnarler.exe"; }
-std::wstring UnsnarlerApp::IdleProgram() { return ui::ThisExeFolder() + L"..\\support\\idle_process.exe"; }
+std::wstring UnsnarlerApp::BuiltProgram() { return TestProgramFolder() + L"..\\..\\app\\Unsnarler.exe"; }
+std::wstring UnsnarlerApp::IdleProgram() { return TestProgramFolder() + L"..\\support\\idle_process.exe"; }
 
 UnsnarlerApp::UnsnarlerApp(const std::wstring& folder, bool portable, const ui::Process::Environment& environment)
     : FFolder(folder)
 {
     const std::wstring exe = folder + L"Unsnarler.exe";
-    if (GetFileAttributesW(exe.c_str()) == INVALID_FILE_ATTRIBUTES) ui::CopyFileTo(BuiltProgram(), exe);
+    if (GetFileAttributesW(exe.c_str()) == INVALID_FILE_ATTRIBUTES) CopyFileTo(BuiltProgram(), exe);
     if (portable)
         CloseHandle(CreateFileW((folder + L"portable.marker").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
                                 nullptr));
@@ -75,7 +77,7 @@ std::vector<std::pair<std::wstring, std::wstring>> IniSection(const std::wstring
 {
     // Read as text ourselves (UTF-16 with its mark, else UTF-8 with or without
     // one), so the test does not depend on how the program writes the file.
-    std::string bytes = ui::ReadFileBytes(file);
+    std::string bytes = ReadFileBytes(file);
     std::wstring text;
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
         text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);

@@ -2,7 +2,7 @@
 // One running copy of the real Unsnarler.exe, driven from outside (UiDriver.h).
 // For end-to-end tests in any tests/AREA folder: link unsnarler_e2e.
 //
-//   UnsnarlerApp app(ui::MakeTempFolder(L"e2e"), true); // a portable copy there
+//   UnsnarlerApp app(MakeTempFolder(L"e2e"), true); // a portable copy there
 //   app.Click(L"Kill now");
 //   EXPECT_EQ(..., app.LogLines());
 #include <string>

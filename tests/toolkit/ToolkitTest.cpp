@@ -246,12 +246,69 @@ TEST_F(Toolkit, MemoLinesAppendAndScroll)
     EXPECT_EQ(f->mmo->Lines()[0], L"before the window");
     EXPECT_EQ(f->mmo->Lines()[1], L"");
     EXPECT_EQ(f->mmo->Lines()[3], L"lines");
-    EXPECT_EQ(WindowText(W(f->mmo->Handle())), L"before the window\r\n\r\ntwo\r\nlines");
+    EXPECT_EQ(WindowText(W(f->mmo->Handle())), L"before the window\r\n\r\ntwo\r\nlines\r\n");
     for (int i = 0; i < 50; ++i) f->mmo->Lines().Add(L"line " + std::to_wstring(i));
     f->mmo->ScrollToEnd();
     EXPECT_GT(SendMessageW(W(f->mmo->Handle()), EM_GETFIRSTVISIBLELINE, 0, 0), 10);
     f->mmo->Lines().Clear();
     EXPECT_EQ(f->mmo->Lines().Count(), 0);
+}
+
+// Every added line comes back, empty ones wherever they stand, whether the memo
+// has its window while the lines are added or gets it afterwards.
+TEST_F(Toolkit, MemoKeepsEveryAddedLine)
+{
+    struct Case {
+        const char* name;
+        std::wstring initialText;
+        std::vector<std::wstring> added;
+        std::vector<std::wstring> lines;
+        std::wstring text;
+    };
+    // Past the edit control's own text limit of 32 767 characters, in one call.
+    std::wstring manyLines, manyLinesShown;
+    std::vector<std::wstring> manyLinesAndLast;
+    for (int i = 0; i < 400; ++i) {
+        manyLinesAndLast.push_back(std::to_wstring(i) + std::wstring(96, L'.'));
+        manyLines += (i ? L"\n" : L"") + manyLinesAndLast.back();
+        manyLinesShown += manyLinesAndLast.back() + L"\r\n";
+    }
+    manyLinesAndLast.push_back(L"last");
+    const Case cases[] = {
+        {"one empty line", L"", {L""}, {L""}, L"\r\n"},
+        {"empty first line", L"", {L"", L"a"}, {L"", L"a"}, L"\r\na\r\n"},
+        {"only empty lines", L"", {L"", L"", L""}, {L"", L"", L""}, L"\r\n\r\n\r\n"},
+        {"empty lines in the middle and at the end", L"", {L"a", L"", L"b", L""}, {L"a", L"", L"b", L""},
+         L"a\r\n\r\nb\r\n\r\n"},
+        {"breaks inside the added text", L"", {L"a\nb", L"\r\nc"}, {L"a", L"b", L"", L"c"}, L"a\r\nb\r\n\r\nc\r\n"},
+        {"after a set text without a final break", L"typed", {L"", L"z"}, {L"typed", L"", L"z"},
+         L"typed\r\n\r\nz\r\n"},
+        {"more text than the control's own limit", L"", {manyLines, L"last"}, manyLinesAndLast,
+         manyLinesShown + L"last\r\n"},
+    };
+    // One memo per case on a form with its window, and one on a form that gets
+    // its window only after the lines are added.
+    TSampleForm *shown = nullptr, *later = nullptr;
+    Application->CreateForm(shown);
+    Application->CreateForm(later);
+    shown->Show();
+    std::vector<std::pair<const Case*, TMemo*>> memos;
+    for (const Case& c : cases)
+        for (TSampleForm* form : {shown, later}) {
+            auto* memo = new TMemo(form);
+            memo->SetParent(form);
+            memo->Lines().SetText(c.initialText);
+            for (const std::wstring& line : c.added) memo->Lines().Add(line);
+            memos.emplace_back(&c, memo);
+        }
+    later->Show();
+    for (auto [c, memo] : memos) {
+        SCOPED_TRACE(std::string(c->name) + (memo->Owner() == shown ? ", window first" : ", window afterwards"));
+        ASSERT_TRUE(memo->HandleAllocated());
+        EXPECT_EQ(c->text, memo->Lines().Text());
+        ASSERT_EQ(static_cast<int>(c->lines.size()), memo->Lines().Count());
+        for (int i = 0; i < memo->Lines().Count(); ++i) EXPECT_EQ(c->lines[static_cast<size_t>(i)], memo->Lines()[i]);
+    }
 }
 
 TEST_F(Toolkit, FontsFollowTheParentUntilSetAndReachTheWindow)
