@@ -29,9 +29,13 @@ done
 # One wineserver for the whole win64 run, up before any test starts, with Wine's
 # background processes started by a program whose output goes nowhere. Otherwise
 # the first test program (or a fixture script) starts them, and they hold that
-# test's output open until the server ends.
+# test's output open until the server ends. A server left from an earlier run
+# is ended first: its desktop belongs to that run's display, and Wine reports
+# that display's monitors and work area to every program it starts.
 warm_wine_server() {
   local prefix="$root/build/win64/wineprefix"
+  WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
+  WINEPREFIX="$prefix" wineserver -w >/dev/null 2>&1
   "$root/tools/wine-prefix.sh" "$prefix" || return 1
   WINEPREFIX="$prefix" wineserver -p </dev/null >/dev/null 2>&1
   QUILL_WINEPREFIX="$prefix" "$root/tools/wine-run.sh" cmd.exe /c exit </dev/null >/dev/null 2>&1
