@@ -7,6 +7,7 @@
 #include "core/QuillCore.LogLinesS.h"
 #include "core/QuillCore.StreamBuff.h"
 #include "core/platform/Platform.h"
+#include "tests/support/SameLogLine.h"
 #include "tests/support/TempFolder.h"
 
 using namespace testsupport;
@@ -105,13 +106,8 @@ TYPED_TEST(LogLinesTest, StreamRoundTripKeepsEveryField)
     ASSERT_EQ(copy.Count(), this->lines.Count() + 1); // appended, not replaced
     EXPECT_EQ(copy[0]->Msg, L"already there");
     for (int i = 0; i < this->lines.Count(); ++i) {
-        const RLogLine& a = *this->lines[i];
-        const RLogLine& b = *copy[i + 1];
-        EXPECT_EQ(a.Msg, b.Msg);
-        EXPECT_EQ(a.Level, b.Level);
-        EXPECT_EQ(a.Indent, b.Indent);
-        EXPECT_EQ(a.Bold, b.Bold);
-        EXPECT_EQ(a.Time, b.Time);
+        SCOPED_TRACE(i);
+        ExpectSameLogLine(*this->lines[i], *copy[i + 1]);
     }
 }
 

@@ -6,8 +6,9 @@
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.StreamBuff.h"
 #include "core/platform/Platform.h"
-#include "tests/support/RecordingObserver.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/RecordingObserver.h"
+#include "tests/support/SameLogLine.h"
 
 using namespace testsupport;
 
@@ -145,13 +146,8 @@ TEST_F(RamLogFileTest, SavedLinesLoadBackAsTheyWere)
     EXPECT_EQ(observer.calls, (Calls{"Populate", "Populate"})); // the clear, then the load
     ASSERT_EQ(loaded.Lines->Count(), log.Lines->Count());
     for (int i = 0; i < log.Lines->Count(); ++i) {
-        const RLogLine& a = *log.Lines->getItem(i);
-        const RLogLine& b = *loaded.Lines->getItem(i);
-        EXPECT_EQ(a.Msg, b.Msg);
-        EXPECT_EQ(a.Level, b.Level);
-        EXPECT_EQ(a.Indent, b.Indent);
-        EXPECT_EQ(a.Bold, b.Bold);
-        EXPECT_EQ(a.Time, b.Time);
+        SCOPED_TRACE(i);
+        ExpectSameLogLine(*log.Lines->getItem(i), *loaded.Lines->getItem(i));
     }
 }
 
