@@ -16,19 +16,11 @@ bool gConstructed = false;
 
 const wchar_t* const kMakerHome = L"https://www.velmora.com";
 
-// Characters that no path may hold: what the constructor checks.
-bool HasPathInvalidChar(const std::wstring& name)
-{
-    for (wchar_t c : name)
-        if (c < 32 || c == L'"' || c == L'<' || c == L'>' || c == L'|' || c == L'*' || c == L'?') return true;
-    return false;
-}
-
 // The name becomes a folder and a file name, so separators and colons are out too.
 void CheckAppNameForFiles()
 {
     const std::wstring name = TAppDataCore::AppName();
-    bool valid = !HasPathInvalidChar(name);
+    bool valid = PathHasValidChars(name);
     for (wchar_t c : name)
         if (c == L'/' || c == L'\\' || c == L':') valid = false;
     Assert(valid, L"Invalid chars in AppName: " + name);
@@ -59,7 +51,7 @@ TAppDataCore::TAppDataCore(const std::wstring& aAppName, const std::wstring& Win
     if (gConstructed) throw EQuillError(L"Error! AppDataCore already constructed!");
     gConstructed = true;
 
-    Assert(!HasPathInvalidChar(aAppName), L"Invalid characters in AppName" + aAppName);
+    Assert(aAppName.empty() || PathHasValidChars(aAppName), L"Invalid characters in AppName" + aAppName);
     Assert(!aAppName.empty(), L"AppName is empty!");
     gAppName = aAppName;
     FSingleInstClassName = WindowClassName.empty() ? aAppName : WindowClassName;
@@ -71,8 +63,8 @@ TAppDataCore::TAppDataCore(const std::wstring& aAppName, const std::wstring& Win
     Assert(!RamLog, L"Log already created!");
     RamLog = std::make_unique<TRamLog>(FShowOnError, nullptr, MultiThreaded);
 
-    if (platform::FileExists(IniFile())) LoadSettings();
-    else DefaultSettings();
+    if (FRunningFirstTime) DefaultSettings();
+    else LoadSettings();
 
     CompanyName = L"Velmora";
     CompanyHome = ProductHome = ProductOrder = ProductSupport = ProductWelcome = ProductUninstal = kMakerHome;
@@ -126,11 +118,7 @@ std::wstring TAppDataCore::AppDataFolderAllUsers(bool ForceDir)
     return KnownFolderFor(platform::KnownFolder::CommonAppData, ForceDir);
 }
 
-std::wstring TAppDataCore::IniFile()
-{
-    CheckAppNameForFiles();
-    return AppDataFolder(false) + AppName() + L".ini";
-}
+std::wstring TAppDataCore::IniFile() { return AppDataFolder(false) + AppName() + L".ini"; }
 
 std::wstring TAppDataCore::AppSysDir() { return AppFolder() + L"System\\"; }
 

@@ -34,6 +34,9 @@ public:
     using EQuillError::EQuillError;
 };
 
+// The message of any exception: our own wide text, else what() read as UTF-8.
+std::wstring ExceptionMessage(const std::exception& e);
+
 // Assertions stay active in every build; a failed one raises EAssertionFailed
 // whose message is exactly Message.
 inline void Assert(bool condition, const std::wstring& message)

@@ -59,20 +59,6 @@ std::wstring Quote(std::wstring_view value)
     return losesBlanks || looksQuoted ? L"\"" + std::wstring(value) + L"\"" : std::wstring(value);
 }
 
-std::vector<std::wstring> SplitLines(std::wstring_view text)
-{
-    std::vector<std::wstring> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != L'\r' && text[i] != L'\n') continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
-    return lines;
-}
-
 } // namespace
 
 // The lines of an INI file and the lookups on them. Lines before the first
@@ -158,15 +144,14 @@ TCustomIniFile::TCustomIniFile(std::wstring FileName) : FFileName(std::move(File
 IniDocument TCustomIniFile::LoadDocument() const
 {
     IniDocument document;
-    if (!platform::FileExists(FFileName)) return document;
     std::string bytes;
     if (!platform::ReadWholeFile(FFileName, bytes).empty()) {
-        document.Unreadable = true;
+        // Missing: an empty document. There but unreadable: never to be replaced.
+        document.Unreadable = platform::FileExists(FFileName);
         return document;
     }
-    document.HadByteOrderMark = bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
-                                bytes.starts_with("\xFE\xFF");
-    document.Lines = SplitLines(DecodeText(bytes));
+    document.HadByteOrderMark = ByteOrderMarkOf(bytes).has_value();
+    document.Lines = TextLines(DecodeText(bytes));
     return document;
 }
 

@@ -79,9 +79,7 @@ void TAbstractLogLines::ReadSection(TQuillStream& Stream, const std::function<vo
 
     // A damaged count cannot promise more lines than the rest of the file can hold.
     const int32_t count = Stream.ReadInteger();
-    if (count < 0) throw ERangeError(L"Range check error");
-    if (count > (Stream.Size() - Stream.Position()) / MinLineRecordSize)
-        throw EAssertionFailed(L"Read beyond stream!");
+    Stream.CheckItemsFit(count, MinLineRecordSize);
     FList.reserve(FList.size() + static_cast<size_t>(count)); // bounded by the file's size, checked above
 
     for (int32_t i = 0; i < count; ++i) {

@@ -144,10 +144,6 @@ void TRamLog::NotifyLogObserver() { CallObserver(TCall::Populate); }
 
 void TRamLog::NotifyLogObserverAndShow()
 {
-    {
-        std::lock_guard guard(FLogObserver->Lock);
-        if (!FLogObserver->Observer) return;
-    }
     NotifyLogObserver();
     if (ShowOnError) PopUpWindow();
 }

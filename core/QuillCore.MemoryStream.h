@@ -13,7 +13,6 @@ public:
     int64_t Size() const noexcept { return static_cast<int64_t>(FBytes.size()); }
     int64_t Position() const noexcept { return static_cast<int64_t>(FPosition); }
     void SetPosition(int64_t position);
-    const char* Memory() const noexcept { return FBytes.data(); }
     const std::string& Bytes() const noexcept { return FBytes; }
 
     // Writes at the position (growing the stream as needed) and moves past the bytes.

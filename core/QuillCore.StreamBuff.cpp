@@ -8,6 +8,7 @@
 #include "core/QuillCore.Checked.h"
 #include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
+#include "core/QuillCore.h"
 
 static_assert(std::endian::native == std::endian::little, "the stream format is little-endian");
 
@@ -21,12 +22,6 @@ void ReportStreamError(const std::wstring& text)
 }
 
 [[noreturn]] void ReadBeyondStream() { throw EAssertionFailed(L"Read beyond stream!"); }
-
-std::wstring MessageOf(const std::exception& e)
-{
-    const auto* quill = dynamic_cast<const EQuillError*>(&e);
-    return quill ? quill->Message() : Utf8ToWide(e.what());
-}
 
 template <class T>
 T Reversed(T v)
@@ -220,7 +215,7 @@ uint16_t TQuillStream::ReadHeader(const std::string& Signature)
         magic = ReadCardinal();
     }
     catch (const std::exception& e) {
-        ReportStreamError(L"Cannot read magic number for: " + expected + L" - " + MessageOf(e));
+        ReportStreamError(L"Cannot read magic number for: " + expected + L" - " + ExceptionMessage(e));
         return 0;
     }
     if (magic != MagicNumber) return 0;
@@ -230,7 +225,7 @@ uint16_t TQuillStream::ReadHeader(const std::string& Signature)
         found = ReadSignature();
     }
     catch (const std::exception& e) {
-        ReportStreamError(L"Cannot read stream signature for: " + expected + L" - " + MessageOf(e));
+        ReportStreamError(L"Cannot read stream signature for: " + expected + L" - " + ExceptionMessage(e));
         return 0;
     }
     if (found.empty()) {
@@ -246,7 +241,7 @@ uint16_t TQuillStream::ReadHeader(const std::string& Signature)
         return ReadWord();
     }
     catch (const std::exception& e) {
-        ReportStreamError(L"Cannot read stream version for: " + expected + L" - " + MessageOf(e));
+        ReportStreamError(L"Cannot read stream version for: " + expected + L" - " + ExceptionMessage(e));
         return 0;
     }
 }
@@ -421,20 +416,7 @@ void TQuillStream::WriteStrings(const std::vector<std::wstring>* TSL)
 void TQuillStream::ReadStrings(std::vector<std::wstring>* TSL)
 {
     Assert(TSL != nullptr, L"TQuillStream.ReadStrings: TSL is nil");
-    const std::wstring text = ReadString();
-    // Lines end at CR LF, a lone CR or a lone LF; a final line break starts no empty item.
-    std::vector<std::wstring> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find_first_of(L"\r\n", start);
-        if (end == std::wstring::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + (text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n' ? 2 : 1);
-    }
-    *TSL = std::move(lines);
+    *TSL = TextLines(ReadString());
 }
 
 std::vector<std::wstring> TQuillStream::ReadStrings()

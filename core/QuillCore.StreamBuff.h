@@ -159,6 +159,9 @@ public:
     TBytes ReadByteChunk();
     std::string AsString();
     TBytes AsBytes();
+    // Count items of at least ItemSize bytes fit in the rest of the stream:
+    // "Range check error" when negative, "Read beyond stream!" when too many.
+    void CheckItemsFit(int64_t count, int64_t itemSize);
 
 private:
     // Numbers are stored as the machine holds them: little-endian on every target.
@@ -171,7 +174,6 @@ private:
     }
     int64_t Remaining() const;
     void CheckStringLength(int64_t n);
-    void CheckItemsFit(int64_t count, int64_t itemSize);
     std::string ReadSignature();
 
     std::string FScratch;

@@ -51,13 +51,17 @@ std::string EncodeUtf8Text(std::wstring_view Text, TWritePreamble WritePreamble)
     return (bom ? std::string(kUtf8Bom) : std::string()) + WideToUtf8(Text);
 }
 
+std::optional<TTextEncoding> ByteOrderMarkOf(std::string_view Bytes)
+{
+    for (auto candidate : {TTextEncoding::Utf8, TTextEncoding::Utf16LE, TTextEncoding::Utf16BE})
+        if (Bytes.starts_with(BomOf(candidate))) return candidate;
+    return std::nullopt;
+}
+
 std::wstring DecodeText(std::string_view Bytes, std::optional<TTextEncoding> Encoding)
 {
-    if (!Encoding) {
-        for (auto candidate : {TTextEncoding::Utf8, TTextEncoding::Utf16LE, TTextEncoding::Utf16BE})
-            if (Bytes.starts_with(BomOf(candidate))) Encoding = candidate;
-        if (!Encoding) Encoding = IsValidUtf8(Bytes) ? TTextEncoding::Utf8 : TTextEncoding::Ansi;
-    }
+    if (!Encoding) Encoding = ByteOrderMarkOf(Bytes);
+    if (!Encoding) Encoding = IsValidUtf8(Bytes) ? TTextEncoding::Utf8 : TTextEncoding::Ansi;
     const std::string_view bom = BomOf(*Encoding);
     if (!bom.empty() && Bytes.starts_with(bom)) Bytes.remove_prefix(bom.size());
     switch (*Encoding) {

@@ -32,3 +32,5 @@ bool HasNonAsciiChars(std::wstring_view Text);
 // The encoders and decoder behind the two routines, for other file formats.
 std::string EncodeUtf8Text(std::wstring_view Text, TWritePreamble WritePreamble);
 std::wstring DecodeText(std::string_view Bytes, std::optional<TTextEncoding> Encoding = std::nullopt);
+// The encoding whose byte order mark starts Bytes; none without a mark.
+std::optional<TTextEncoding> ByteOrderMarkOf(std::string_view Bytes);

@@ -79,6 +79,20 @@ std::wstring ReplaceString(std::wstring_view S, std::wstring_view OldPattern, st
     return out;
 }
 
+std::vector<std::wstring> TextLines(std::wstring_view S)
+{
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < S.size(); ++i) {
+        if (S[i] != L'\r' && S[i] != L'\n') continue;
+        lines.emplace_back(S.substr(start, i - start));
+        if (S[i] == L'\r' && i + 1 < S.size() && S[i + 1] == L'\n') ++i;
+        start = i + 1;
+    }
+    if (start < S.size()) lines.emplace_back(S.substr(start));
+    return lines;
+}
+
 std::wstring ReplaceEnters(std::wstring_view S, std::wstring_view NewText)
 {
     std::wstring out;

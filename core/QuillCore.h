@@ -4,12 +4,16 @@
 // count them; 0 means "not found".
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Every occurrence of OldPattern replaced by NewPattern, without regard to case.
 std::wstring ReplaceString(std::wstring_view S, std::wstring_view OldPattern, std::wstring_view NewPattern);
 
 // Every CR LF pair, then every remaining CR, then every remaining LF replaced by NewText.
 std::wstring ReplaceEnters(std::wstring_view S, std::wstring_view NewText);
+// The lines of a text: each ends at CR LF, a lone CR or a lone LF; empty lines
+// in between are kept, a final line break starts no empty line.
+std::vector<std::wstring> TextLines(std::wstring_view S);
 
 // S without its final line break (at most two characters, each CR or LF).
 std::wstring RemoveLastEnter(std::wstring_view S);

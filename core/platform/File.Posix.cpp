@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
@@ -11,11 +10,6 @@
 #include "core/platform/Platform.h"
 
 namespace platform {
-namespace {
-
-std::wstring SystemError(int code) { return Utf8ToWide(std::strerror(code)); }
-
-} // namespace
 
 File::File(const std::wstring& path, Mode mode) : FPath(path)
 {
@@ -24,7 +18,7 @@ File::File(const std::wstring& path, Mode mode) : FPath(path)
     const int fd = ::open(native.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) {
         const wchar_t* what = mode == Mode::OpenRead ? L"Cannot open file \"" : L"Cannot create file \"";
-        throw EInOutError(what + path + L"\". " + SystemError(errno));
+        throw EInOutError(what + path + L"\". " + SystemErrorText(errno));
     }
     FHandle = fd;
 }
@@ -38,7 +32,7 @@ size_t File::Read(void* buffer, size_t count)
         const ssize_t n = ::read(static_cast<int>(FHandle), static_cast<char*>(buffer) + done, count - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw EInOutError(L"Error reading \"" + FPath + L"\". " + SystemError(errno));
+            throw EInOutError(L"Error reading \"" + FPath + L"\". " + SystemErrorText(errno));
         }
         if (n == 0) break;
         done += static_cast<size_t>(n);
@@ -53,7 +47,7 @@ void File::Write(const void* buffer, size_t count)
         const ssize_t n = ::write(static_cast<int>(FHandle), static_cast<const char*>(buffer) + done, count - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw EInOutError(L"Error writing \"" + FPath + L"\". " + SystemError(errno));
+            throw EInOutError(L"Error writing \"" + FPath + L"\". " + SystemErrorText(errno));
         }
         done += static_cast<size_t>(n);
     }
@@ -62,14 +56,14 @@ void File::Write(const void* buffer, size_t count)
 void File::Seek(int64_t position)
 {
     if (::lseek(static_cast<int>(FHandle), static_cast<off_t>(position), SEEK_SET) < 0)
-        throw EInOutError(L"Cannot seek in \"" + FPath + L"\". " + SystemError(errno));
+        throw EInOutError(L"Cannot seek in \"" + FPath + L"\". " + SystemErrorText(errno));
 }
 
 int64_t File::Size() const
 {
     struct stat st;
     if (::fstat(static_cast<int>(FHandle), &st) != 0)
-        throw EInOutError(L"Cannot query the size of \"" + FPath + L"\". " + SystemError(errno));
+        throw EInOutError(L"Cannot query the size of \"" + FPath + L"\". " + SystemErrorText(errno));
     return static_cast<int64_t>(st.st_size);
 }
 

@@ -2,22 +2,10 @@
 
 #include "core/QuillCore.Error.h"
 #include "core/platform/File.h"
+#include "core/platform/Platform.h"
 
 namespace platform {
 namespace {
-
-std::wstring SystemError(DWORD code)
-{
-    wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring result = n ? std::wstring(text, n) : L"System error " + std::to_wstring(code);
-    LocalFree(text);
-    while (!result.empty() && (result.back() == L'\n' || result.back() == L'\r' || result.back() == L' '))
-        result.pop_back();
-    return result;
-}
 
 HANDLE H(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -35,7 +23,7 @@ File::File(const std::wstring& path, Mode mode) : FPath(path)
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         const wchar_t* what = reading ? L"Cannot open file \"" : L"Cannot create file \"";
-        throw EInOutError(what + path + L"\". " + SystemError(error));
+        throw EInOutError(what + path + L"\". " + SystemErrorText(static_cast<int>(error)));
     }
     FHandle = reinterpret_cast<intptr_t>(h);
 }
@@ -49,7 +37,7 @@ size_t File::Read(void* buffer, size_t count)
         const DWORD want = static_cast<DWORD>(count - done < kMaxChunk ? count - done : kMaxChunk);
         DWORD got = 0;
         if (!ReadFile(H(FHandle), static_cast<char*>(buffer) + done, want, &got, nullptr))
-            throw EInOutError(L"Error reading \"" + FPath + L"\". " + SystemError(GetLastError()));
+            throw EInOutError(L"Error reading \"" + FPath + L"\". " + SystemErrorText(static_cast<int>(GetLastError())));
         if (got == 0) break;
         done += got;
     }
@@ -63,7 +51,7 @@ void File::Write(const void* buffer, size_t count)
         const DWORD want = static_cast<DWORD>(count - done < kMaxChunk ? count - done : kMaxChunk);
         DWORD put = 0;
         if (!WriteFile(H(FHandle), static_cast<const char*>(buffer) + done, want, &put, nullptr) || put == 0)
-            throw EInOutError(L"Error writing \"" + FPath + L"\". " + SystemError(GetLastError()));
+            throw EInOutError(L"Error writing \"" + FPath + L"\". " + SystemErrorText(static_cast<int>(GetLastError())));
         done += put;
     }
 }
@@ -73,14 +61,14 @@ void File::Seek(int64_t position)
     LARGE_INTEGER to;
     to.QuadPart = position;
     if (!SetFilePointerEx(H(FHandle), to, nullptr, FILE_BEGIN))
-        throw EInOutError(L"Cannot seek in \"" + FPath + L"\". " + SystemError(GetLastError()));
+        throw EInOutError(L"Cannot seek in \"" + FPath + L"\". " + SystemErrorText(static_cast<int>(GetLastError())));
 }
 
 int64_t File::Size() const
 {
     LARGE_INTEGER size;
     if (!GetFileSizeEx(H(FHandle), &size))
-        throw EInOutError(L"Cannot query the size of \"" + FPath + L"\". " + SystemError(GetLastError()));
+        throw EInOutError(L"Cannot query the size of \"" + FPath + L"\". " + SystemErrorText(static_cast<int>(GetLastError())));
     return size.QuadPart;
 }
 

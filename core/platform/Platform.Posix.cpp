@@ -15,6 +15,8 @@
 #include "core/platform/Platform.h"
 
 namespace platform {
+std::wstring SystemErrorText(int code) { return Utf8ToWide(std::strerror(code)); }
+
 namespace {
 
 std::string Narrow(std::wstring_view path) { return WideToUtf8(NativePath(path)); }
@@ -31,7 +33,7 @@ std::wstring WithTrailingSlash(std::wstring path)
     return path;
 }
 
-std::wstring ErrnoText() { return Utf8ToWide(std::strerror(errno)); }
+std::wstring ErrnoText() { return SystemErrorText(errno); }
 
 bool StatIs(const std::wstring& path, bool followLink, mode_t type)
 {
@@ -48,6 +50,8 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 } // namespace
+
+std::wstring EnvironmentVariable(const std::wstring& name) { return Env(WideToUtf8(name).c_str()); }
 
 std::wstring ExecutablePath()
 {
@@ -222,6 +226,5 @@ wchar_t DecimalSeparator() { return L'.'; }
 
 std::wstring ShortDateFormat() { return L"dd/MM/yyyy"; }
 
-wchar_t DateSeparator() { return L'/'; }
 
 } // namespace platform

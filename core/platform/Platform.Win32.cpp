@@ -42,21 +42,31 @@ bool HasAttributes(const std::wstring& path, bool followLink, bool wantDirectory
     return ((attr & FILE_ATTRIBUTE_DIRECTORY) != 0) == wantDirectory;
 }
 
-// The system's text for GetLastError(), without the line break it ends with.
-std::wstring LastErrorText()
+std::wstring LastErrorText() { return SystemErrorText(static_cast<int>(GetLastError())); }
+
+} // namespace
+
+std::wstring EnvironmentVariable(const std::wstring& name)
 {
-    const DWORD code = GetLastError();
+    const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+    if (size == 0) return {};
+    std::wstring value(size, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name.c_str(), value.data(), size);
+    value.resize(length < size ? length : 0);
+    return value;
+}
+
+std::wstring SystemErrorText(int code)
+{
     wchar_t* raw = nullptr;
     const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                        FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&raw), 0, nullptr);
-    std::wstring text = n && raw ? std::wstring(raw, n) : L"System error " + std::to_wstring(code);
+                                   nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&raw), 0, nullptr);
+    std::wstring text = n && raw ? std::wstring(raw, n) : L"System error " + std::to_wstring(static_cast<DWORD>(code));
     LocalFree(raw);
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
     return text;
 }
-
-} // namespace
 
 std::wstring ExecutablePath()
 {
@@ -227,14 +237,6 @@ std::wstring ShortDateFormat()
 {
     const std::wstring s = LocaleText(LOCALE_SSHORTDATE);
     return s.empty() ? L"M/d/yyyy" : s;
-}
-
-wchar_t DateSeparator()
-{
-    // The first character of the short format that is not a date letter.
-    for (wchar_t c : ShortDateFormat())
-        if (c != L'd' && c != L'M' && c != L'y' && c != L'g' && c != L'\'') return c;
-    return L'/';
 }
 
 } // namespace platform

@@ -12,6 +12,9 @@
 
 namespace platform {
 
+// The value of an environment variable of this process, empty when it is not set.
+std::wstring EnvironmentVariable(const std::wstring& name);
+
 // Full path of the running executable.
 std::wstring ExecutablePath();
 
@@ -38,6 +41,10 @@ bool FileExists(const std::wstring& path, bool followLink = true);
 
 // Creates the folder and every missing parent. False when it could not.
 bool CreateDirectories(const std::wstring& path);
+
+// The system's description of an error code (GetLastError() / errno), without
+// a trailing line break.
+std::wstring SystemErrorText(int code);
 
 // Whole files. Each returns an empty text on success, otherwise the system's
 // description of the failure.
@@ -69,7 +76,6 @@ std::wstring AnsiCodePageToWide(std::string_view bytes);
 // The user's regional formats.
 wchar_t DecimalSeparator();
 std::wstring ShortDateFormat(); // e.g. "dd/MM/yyyy"
-wchar_t DateSeparator();
 
 // Work queued from any thread to run on the interface thread. The toolkit
 // installs a hook that posts to its message window; without one, calls wait in
