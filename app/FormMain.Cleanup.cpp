@@ -11,7 +11,6 @@
 #include <exception>
 #include <memory>
 
-#include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
 #include "visual/QuillVcl.Common.ExecuteProc.h"
@@ -27,18 +26,6 @@ const wchar_t kInstallerFileName[] = L"\\Battle.net-Setup.exe";
 const wchar_t kInstallerUrlPath[] = L"/download/installer/win/1.0.63/Battle.net-Setup.exe";
 constexpr int kMaxInstallerAgeDays = 7;
 constexpr int32_t kCountdownSeconds = 900;
-
-// The value of an environment variable, empty when it is not set.
-std::wstring EnvironmentValue(const wchar_t* name)
-{
-    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0)
-        return {};
-    std::wstring value(size, L'\0');
-    DWORD length = GetEnvironmentVariableW(name, value.data(), size);
-    value.resize(length < size ? length : 0);
-    return value;
-}
 
 // The command's output with everything up to and including the blank removed
 // at both ends (line breaks, tabs and blanks alike).
@@ -88,16 +75,9 @@ double LocalNowDays()
 // texts and the bar stay those of the real countdown.
 unsigned CountdownInterval()
 {
-    const std::wstring requested = EnvironmentValue(L"QUILL_TEST_COUNTDOWN_INTERVAL_MS");
+    const std::wstring requested = platform::EnvironmentVariable(L"QUILL_TEST_COUNTDOWN_INTERVAL_MS");
     const unsigned interval = static_cast<unsigned>(std::wcstoul(requested.c_str(), nullptr, 10));
     return interval > 0 ? interval : 1000;
-}
-
-std::wstring ExceptionText(const std::exception& e)
-{
-    if (auto* quill = dynamic_cast<const EQuillError*>(&e))
-        return quill->Message();
-    return Utf8ToWide(e.what());
 }
 
 } // namespace
@@ -107,7 +87,7 @@ void TMainForm::RunStep(const std::function<void()>& step)
     try {
         step();
     } catch (const std::exception& e) {
-        Log(L"  ERROR: " + ExceptionText(e));
+        Log(L"  ERROR: " + ExceptionMessage(e));
     }
     Log(L"");
 }
@@ -120,10 +100,10 @@ void TMainForm::btnCleanClick(TObject* /*Sender*/)
     Log(L"");
 
     // The environment is read once, as the run starts.
-    const std::wstring localAppData = EnvironmentValue(L"LOCALAPPDATA");
-    const std::wstring appData = EnvironmentValue(L"APPDATA");
-    const std::wstring userProfile = EnvironmentValue(L"USERPROFILE");
-    const std::wstring temp = EnvironmentValue(L"TEMP");
+    const std::wstring localAppData = platform::EnvironmentVariable(L"LOCALAPPDATA");
+    const std::wstring appData = platform::EnvironmentVariable(L"APPDATA");
+    const std::wstring userProfile = platform::EnvironmentVariable(L"USERPROFILE");
+    const std::wstring temp = platform::EnvironmentVariable(L"TEMP");
     const struct {
         TCheckBox* Box;
         std::wstring Path;
@@ -284,7 +264,7 @@ bool TMainForm::ReuseOrDownloadInstaller()
     } catch (const std::exception& e) {
         // No download started (unreadable settings, an unusable server
         // address): the run ends here rather than staying busy for good.
-        Log(L"  ERROR: " + ExceptionText(e));
+        Log(L"  ERROR: " + ExceptionMessage(e));
         Log(L"");
         return true;
     }
@@ -297,7 +277,7 @@ void TMainForm::DownloadDone(TWinInetObj* Sender)
             Sender->Data()->SaveToFile(FInstallerPath);
             Log(L"  Download complete");
         } catch (const std::exception& e) {
-            Log(L"  ERROR saving installer: " + ExceptionText(e));
+            Log(L"  ERROR saving installer: " + ExceptionMessage(e));
         }
     } else {
         Log(L"  Download FAILED (HTTP " + Sender->HttpRetCode() + L")");

@@ -4,6 +4,7 @@
 
 #include "app/uInitialization.h"
 #include "core/QuillCore.Error.h"
+#include "core/QuillCore.h"
 #include "core/platform/Platform.h"
 #include "visual/QuillVcl.Common.Process.h"
 #include "visual/QuillVcl.Common.Registry.h"
@@ -287,7 +288,6 @@ void TMainForm::StopCountdown()
 void TMainForm::FormPostInitialize()
 {
     TQuillForm::FormPostInitialize();
-    FRunning = false;
     const std::wstring detected = DetectSC2Path();
     if (!detected.empty()) edtSC2Path->SetText(detected);
     InitializeApp();
@@ -338,12 +338,6 @@ const wchar_t* const kSC2CapabilitiesKey = L"SOFTWARE\\WOW6432Node\\Blizzard Ent
 const wchar_t* const kStandardSC2Folders[] = {L"C:\\Program Files (x86)\\StarCraft II\\",
                                               L"C:\\Program Files\\StarCraft II\\"};
 
-bool EndsWithNoCase(const std::wstring& text, const std::wstring& tail)
-{
-    return text.size() >= tail.size() &&
-           _wcsicmp(text.c_str() + (text.size() - tail.size()), tail.c_str()) == 0;
-}
-
 // The folder of the icon path: quotes and icon index dropped, "\Support\" climbed out of.
 std::wstring SC2FolderFromIcon(std::wstring icon)
 {
@@ -351,7 +345,10 @@ std::wstring SC2FolderFromIcon(std::wstring icon)
     if (const size_t quote = icon.find(L'"'); quote != std::wstring::npos) icon.resize(quote);
     const size_t separator = icon.find_last_of(L"\\:");
     std::wstring folder = separator == std::wstring::npos ? std::wstring() : icon.substr(0, separator + 1);
-    if (EndsWithNoCase(folder, L"\\Support\\")) folder.resize(folder.size() - 8);
+    constexpr std::wstring_view kSupport = L"\\Support\\";
+    if (folder.size() >= kSupport.size() &&
+        SameTextAscii(std::wstring_view(folder).substr(folder.size() - kSupport.size()), kSupport))
+        folder.resize(folder.size() - kSupport.size() + 1); // keeps the game folder's backslash
     return folder;
 }
 

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/platform/Platform.h"
+
 namespace {
 
 std::string Narrow(const std::wstring& text)
@@ -19,13 +21,6 @@ std::string Narrow(const std::wstring& text)
 {
     throw std::runtime_error("seeding: cannot create " + Narrow(what) + " (error " +
                              std::to_string(code) + ")");
-}
-
-std::wstring Env(const wchar_t* name)
-{
-    wchar_t buffer[32768];
-    DWORD n = GetEnvironmentVariableW(name, buffer, 32768);
-    return (n > 0 && n < 32768) ? std::wstring(buffer, n) : std::wstring();
 }
 
 struct RSeedValue {
@@ -87,9 +82,9 @@ std::vector<RSeededFolder> SeededFolders()
         {L"C:\\ProgramData\\Battle.net_components", L"\\Agent\\Agent.7865\\agent.dat"},
         {L"C:\\ProgramData\\Blizzard Entertainment", L"\\Battle.net\\Cache\\ca\\fe\\cafe0001.idx"},
         {L"C:\\Users\\All Users\\Battle.net", L"\\Setup\\bna_2\\setup.log"},
-        {Env(L"LOCALAPPDATA") + L"\\Blizzard Entertainment", L"\\Battle.net\\Cache\\index.db"},
-        {Env(L"APPDATA") + L"\\Battle.net", L"\\Battle.net.config"},
-        {Env(L"USERPROFILE") + L"\\Documents\\StarCraft II", L"\\Accounts\\1\\Replays\\demo.SC2Replay"},
+        {platform::EnvironmentVariable(L"LOCALAPPDATA") + L"\\Blizzard Entertainment", L"\\Battle.net\\Cache\\index.db"},
+        {platform::EnvironmentVariable(L"APPDATA") + L"\\Battle.net", L"\\Battle.net.config"},
+        {platform::EnvironmentVariable(L"USERPROFILE") + L"\\Documents\\StarCraft II", L"\\Accounts\\1\\Replays\\demo.SC2Replay"},
         {kLauncherFolder, L"\\Battle.net.1.0.63\\Battle.net.exe.manifest"},
     };
 }

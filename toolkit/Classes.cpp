@@ -6,6 +6,7 @@
 
 #include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
+#include "core/QuillCore.h"
 
 namespace {
 std::atomic<int> gLiveComponents{0};
@@ -43,7 +44,7 @@ TComponent* TComponent::FindComponent(const std::wstring& AName) const
 {
     if (AName.empty()) return nullptr;
     for (TComponent* c : FComponents)
-        if (_wcsicmp(c->FName.c_str(), AName.c_str()) == 0) return c;
+        if (SameTextAscii(c->FName, AName)) return c;
     return nullptr;
 }
 

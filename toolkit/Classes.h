@@ -6,8 +6,6 @@
 
 #include "toolkit/Types.h"
 
-enum class TComponentStateFlag { Loading = 1, Destroying = 2, Designing = 4 };
-
 class TComponent : public TObject {
 public:
     explicit TComponent(TComponent* AOwner);

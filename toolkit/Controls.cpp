@@ -52,19 +52,22 @@ namespace toolkit_internal {
 
 void* Instance() { return GetModuleHandleW(nullptr); }
 
+// Registers a window class whose windows the toolkit's window procedure serves.
+bool RegisterOwnClass(const wchar_t* name)
+{
+    WNDCLASSEXW wc{sizeof(wc)};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = TControlAccess::WndProc;
+    wc.hInstance = static_cast<HINSTANCE>(Instance());
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
+    wc.lpszClassName = name;
+    return RegisterClassExW(&wc) != 0;
+}
+
 const wchar_t* WindowClassName()
 {
-    static const wchar_t* name = [] {
-        WNDCLASSEXW wc{sizeof(wc)};
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = TControlAccess::WndProc;
-        wc.hInstance = static_cast<HINSTANCE>(Instance());
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.hIcon = LoadIconW(static_cast<HINSTANCE>(Instance()), MAKEINTRESOURCEW(1));
-        wc.lpszClassName = L"QuillWindow";
-        RegisterClassExW(&wc);
-        return L"QuillWindow";
-    }();
+    static const wchar_t* name = (RegisterOwnClass(L"QuillWindow"), L"QuillWindow");
     return name;
 }
 
@@ -81,14 +84,8 @@ void EnsureOwnClass(const std::wstring& name)
 {
     WNDCLASSEXW existing{sizeof(existing)};
     if (GetClassInfoExW(static_cast<HINSTANCE>(toolkit_internal::Instance()), name.c_str(), &existing)) return;
-    WNDCLASSEXW wc{sizeof(wc)};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = TControlAccess::WndProc;
-    wc.hInstance = static_cast<HINSTANCE>(toolkit_internal::Instance());
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
-    wc.lpszClassName = name.c_str();
-    if (!RegisterClassExW(&wc)) throw EQuillError(L"Cannot register window class " + name);
+    if (!toolkit_internal::RegisterOwnClass(name.c_str()))
+        throw EQuillError(L"Cannot register window class " + name);
 }
 
 } // namespace
@@ -697,8 +694,6 @@ void TWinControl::Realign()
     for (TAlign edge : {alTop, alBottom, alLeft, alRight, alClient}) place(edge);
     FAligning = false;
 }
-
-void TWinControl::WndProc(TMessage& Message) { TControl::WndProc(Message); }
 
 void TWinControl::FontChanged()
 {

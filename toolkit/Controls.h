@@ -235,7 +235,6 @@ public:
 
 protected:
     void CreateWnd() override;
-    void WndProc(TMessage& Message) override;
     void FontChanged() override;
     void ColorChanged() override;
     void HintSettingsChanged() override;

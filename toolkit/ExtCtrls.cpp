@@ -80,8 +80,6 @@ TImage::TImage(TComponent* AOwner) : TControl(AOwner)
     FPicture.OnChange = [this] { Invalidate(); };
 }
 
-void TImage::CreateParams(TCreateParams& Params) { TControl::CreateParams(Params); }
-
 void TImage::SetCenter(bool Value)
 {
     FCenter = Value;

@@ -43,7 +43,6 @@ public:
     TRect DestRect() const;
 
 protected:
-    void CreateParams(TCreateParams& Params) override;
     void WndProc(TMessage& Message) override;
 
 private:

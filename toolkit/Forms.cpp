@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <future>
 
-#include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
 #include "toolkit/Internal.h"
@@ -18,6 +17,16 @@ void TAppAccessClearMain();
 namespace {
 
 HWND H(THandle h) { return static_cast<HWND>(h); }
+TRect ToRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The work area of the monitor that holds most of the rectangle. Asked of that
+// monitor alone: a dragged window asks on every move.
+TRect WorkAreaAround(const RECT& r)
+{
+    MONITORINFO info{sizeof(info)};
+    if (!GetMonitorInfoW(::MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info)) return Screen->WorkAreaRect();
+    return ToRect(info.rcWork);
+}
 
 constexpr UINT WM_QUILL_QUEUED = WM_APP + 0x3A0;  // lParam: a heap std::function to run
 constexpr UINT WM_QUILL_RELEASE = WM_APP + 0x3A1; // a form frees itself
@@ -122,8 +131,6 @@ void TForm::AfterConstruction()
     Loaded();
     if (OnCreate) OnCreate(this);
 }
-
-void TForm::Loaded() { TWinControl::Loaded(); }
 
 void TForm::BeforeDestruction()
 {
@@ -311,12 +318,6 @@ void TForm::InitWnd()
     }
 }
 
-void TForm::DestroyTooltip()
-{
-    if (FTooltip) DestroyWindow(H(FTooltip));
-    FTooltip = nullptr;
-}
-
 void TForm::SetVisible(bool Value)
 {
     if (Parent()) {
@@ -460,7 +461,7 @@ void TForm::WndProc(TMessage& Message)
             auto* wp = reinterpret_cast<WINDOWPOS*>(Message.LParam);
             if (!(wp->flags & SWP_NOMOVE)) {
                 int w = (wp->flags & SWP_NOSIZE) ? Width() : wp->cx, h = (wp->flags & SWP_NOSIZE) ? Height() : wp->cy;
-                TRect work = Screen->MonitorFromRect({wp->x, wp->y, wp->x + w, wp->y + h}).WorkareaRect;
+                const TRect work = WorkAreaAround({wp->x, wp->y, wp->x + w, wp->y + h});
                 if (std::abs(wp->x - work.Left) < SnapBuffer) wp->x = work.Left;
                 else if (std::abs(wp->x + w - work.Right) < SnapBuffer) wp->x = work.Right - w;
                 if (std::abs(wp->y - work.Top) < SnapBuffer) wp->y = work.Top;
@@ -679,10 +680,8 @@ void TApplication::HandleException(std::exception_ptr Error)
     std::wstring text = L"Unknown error";
     try {
         std::rethrow_exception(Error);
-    } catch (const EQuillError& e) {
-        text = e.Message();
     } catch (const std::exception& e) {
-        text = Utf8ToWide(e.what());
+        text = ExceptionMessage(e);
     } catch (...) {
     }
     MessageBox(text, FTitle, MB_ICONERROR | MB_OK);
@@ -711,10 +710,6 @@ TRect TScreen::DesktopRect() const
 TRect TScreen::WorkAreaRect() const { return PrimaryMonitor().WorkareaRect; }
 
 int TScreen::PixelsPerInch() const { return ScreenPixelsPerInch(); }
-
-namespace {
-TRect ToRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-} // namespace
 
 namespace {
 BOOL CALLBACK AddMonitor(HMONITOR m, HDC, LPRECT, LPARAM p)

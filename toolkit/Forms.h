@@ -71,7 +71,6 @@ public:
     // Files dropped from Explorer arrive as WM_DROPFILES.
     bool AcceptFiles() const { return FAcceptFiles; }
     void SetAcceptFiles(bool Value);
-    bool KeyPreview = false;
 
     // A second form of the same name under one owner is named Name_1, Name_2, ...
     void SetName(const std::wstring& Value) override;
@@ -97,7 +96,6 @@ public:
     virtual bool CloseQuery();
     virtual void DoClose(TCloseAction& Action);
     virtual void DoDestroy();
-    void Loaded() override;
     // Called by the toolkit right after construction: Loaded for the owned
     // components and the form, then OnCreate. The form factories call it.
     void AfterConstruction();
@@ -122,10 +120,8 @@ protected:
     void ColorChanged() override;
 
 private:
-    friend struct TFormAccess;
     void ApplyPosition();
     void ApplyAlpha();
-    void DestroyTooltip();
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;

@@ -82,9 +82,7 @@ void TPopupMenu::Popup(int X, int Y)
     HWND owner = static_cast<HWND>(Application->Handle());
     if (auto* control = dynamic_cast<TControl*>(FPopupComponent); control && control->HandleAllocated())
         owner = static_cast<HWND>(control->Handle());
-    FShownMenu = menu;
     UINT chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, X, Y, owner, nullptr);
-    FShownMenu = nullptr;
     DestroyMenu(menu);
     if (chosen > 0 && chosen <= flat.size()) flat[chosen - 1]->Click();
 }

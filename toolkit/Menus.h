@@ -42,11 +42,8 @@ public:
     TNotifyEvent OnPopup;
     TComponent* PopupComponent() const { return FPopupComponent; }
     void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
-    // The menu window's menu while Popup runs (HMENU), else nullptr.
-    THandle ShownMenu() const { return FShownMenu; }
 
 private:
     TMenuItem* FItems;
     TComponent* FPopupComponent = nullptr;
-    THandle FShownMenu = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <cwctype>
 
 #include "core/QuillCore.Error.h"
+#include "core/QuillCore.h"
 #include "toolkit/Internal.h"
 
 namespace {
@@ -42,15 +43,10 @@ const std::vector<TStyle>& Styles()
 
 size_t gActive = 0;
 
-bool SameText(const std::wstring& a, const wchar_t* b)
-{
-    return _wcsicmp(a.c_str(), b) == 0;
-}
-
 const TStyle* Find(const std::wstring& name)
 {
     for (const TStyle& s : Styles())
-        if (SameText(name, s.Name)) return &s;
+        if (SameTextAscii(name, s.Name)) return &s;
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "visual/QuillVcl.Common.ExeVersion.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "core/QuillCore.Error.h"
@@ -25,7 +26,18 @@ bool GetVersionInfoFile(const std::wstring& FileName, RFixedFileInfo& Info)
 }
 
 namespace {
-bool OwnVersion(RFixedFileInfo& info) { return GetVersionInfoFile(platform::ExecutablePath(), info); }
+// The running program's version cannot change while it runs: read it once
+// (every form's caption asks for it).
+bool OwnVersion(RFixedFileInfo& info)
+{
+    static const std::optional<RFixedFileInfo> own = []() -> std::optional<RFixedFileInfo> {
+        RFixedFileInfo read{};
+        if (GetVersionInfoFile(platform::ExecutablePath(), read)) return read;
+        return std::nullopt;
+    }();
+    if (own) info = *own;
+    return own.has_value();
+}
 } // namespace
 
 std::wstring GetVersionInfo(bool ShowBuildNo)

@@ -2,13 +2,14 @@
 
 #include "visual/QuillVcl.Common.IniFile.h"
 
-#include <cwchar>
 #include <fstream>
 #include <iterator>
 
 #include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
+#include "core/QuillCore.h"
 #include "core/platform/Platform.h"
+#include "visual/QuillVcl.Common.CenterControl.h"
 
 namespace {
 
@@ -172,10 +173,8 @@ void TIniFileApp::ReadCtrlPos(TForm* Form)
     if (ValueExists(section, L"Top") && ValueExists(section, L"Left")) {
         Form->SetTop(ReadInteger(section, L"Top", Form->Top()));
         Form->SetLeft(ReadInteger(section, L"Left", Form->Left()));
-    } else if (TForm* mainForm = Application->MainForm()) {
-        TRect work = mainForm->Monitor().WorkareaRect;
-        Form->SetTop((work.Height() - Form->Height()) / 2 + work.Top);
-        Form->SetLeft((work.Width() - Form->Width()) / 2 + work.Left);
+    } else if (Application->MainForm()) {
+        CenterFormOnMainFormMonitor(Form);
     } else {
         Form->SetTop((Screen->Height() - Form->Height()) / 2);
         Form->SetLeft((Screen->Width() - Form->Width()) / 2);
@@ -231,7 +230,7 @@ std::wstring TIniFileApp::ColorToString(TColor Value)
 bool TIniFileApp::StringToColor(const std::wstring& Text, TColor& Value)
 {
     for (const TColorName& c : kColorNames)
-        if (_wcsicmp(c.Name, Text.c_str()) == 0) {
+        if (SameTextAscii(c.Name, Text)) {
             Value = c.Value;
             return true;
         }

@@ -4,7 +4,6 @@
 #include <exception>
 #include <mutex>
 
-#include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
 #include "toolkit/Forms.h"
@@ -58,10 +57,8 @@ void TWinInetObj::Execute(TWinInetObj* Self, std::shared_ptr<TShared> Shared, st
     std::unique_ptr<TMemoryStream> data;
     try { // nothing may escape a thread's body
         data = DownloadToMemory(Url, error, {}, Options);
-    } catch (const EQuillError& e) {
-        error = L"Download error: " + e.Message();
     } catch (const std::exception& e) {
-        error = L"Download error: " + Utf8ToWide(e.what());
+        error = L"Download error: " + ExceptionMessage(e);
     }
 
     bool report = false;

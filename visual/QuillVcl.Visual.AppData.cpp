@@ -76,11 +76,7 @@ TForm* TAppData::CreateMainFormWith(const TFactory& Make, bool MainFormOnTaskbar
     Application->MainFormOnTaskbar = MainFormOnTaskbar;
     Application->ShowMainForm = Show;
     TForm* form = Application->CreateFormWith(Make);
-    auto* quill = dynamic_cast<TQuillForm*>(form);
-    if (quill) {
-        quill->SetAutoState(AutoState);
-        if (AutoState != asNone) quill->LoadForm();
-    }
+    TQuillForm* quill = RestoreState(form, AutoState);
     PrepareForm(form);
     if (StartMinim)
         Minimize();
@@ -117,15 +113,21 @@ TForm* TAppData::CreateFormWith(const TFactory& Make, bool LogWindow, bool Show,
         CenterChild(form, Owner);
     }
     PrepareForm(form);
-    auto* quill = dynamic_cast<TQuillForm*>(form);
-    if (quill) {
-        quill->SetAutoState(AutoState);
-        if (AutoState != asNone) quill->LoadForm();
-    }
+    TQuillForm* quill = RestoreState(form, AutoState);
     if (Show) form->Show();
     if (quill) quill->FormPostInitialize();
     if (Translator) Translator->LoadTranslation(form, false);
     return form;
+}
+
+TQuillForm* TAppData::RestoreState(TForm* Form, TAutoState AutoState)
+{
+    auto* quill = dynamic_cast<TQuillForm*>(Form);
+    if (quill) {
+        quill->SetAutoState(AutoState);
+        if (AutoState != asNone) quill->LoadForm();
+    }
+    return quill;
 }
 
 int TAppData::ShowModalCentered(TForm* Form)

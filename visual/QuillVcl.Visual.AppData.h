@@ -21,6 +21,7 @@
 
 class TfrmRamLog;
 class TTranslator;
+class TQuillForm;
 
 // WM_COPYDATA as the window procedure gets it: LParam points to the copied-data
 // record, Result is what the sender's SendMessage returns.
@@ -169,6 +170,8 @@ private:
     TForm* CreateFormWith(const TFactory& Make, bool LogWindow, bool Show, TAutoState AutoState, TWinControl* Owner,
                           bool Parented, bool CreateBeforeMainForm);
     int ShowModalCentered(TForm* Form);
+    // A base form gets its auto-save state and, unless asNone, its saved state; nil for other forms.
+    static TQuillForm* RestoreState(TForm* Form, TAutoState AutoState);
 
     TFont* FFont = nullptr;
     TfrmRamLog* FFormLog = nullptr; // owned

@@ -69,15 +69,16 @@ bool RunFileAtStartUp(const std::wstring& FilePath, bool Active)
                             nullptr, &key, nullptr) != ERROR_SUCCESS)
             return false;
         const std::wstring name = ExtractOnlyName(FilePath);
+        bool done = true; // a value that is not there is as good as deleted
         if (Active) {
             const std::wstring quoted = L"\"" + FilePath + L"\"";
-            RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(quoted.c_str()),
-                           static_cast<DWORD>((quoted.size() + 1) * sizeof(wchar_t)));
+            done = RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(quoted.c_str()),
+                                  static_cast<DWORD>((quoted.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
         }
         else
             RegDeleteValueW(key, name.c_str());
         RegCloseKey(key);
-        return true;
+        return done;
     }
     catch (...) {
         return false;
@@ -137,13 +138,7 @@ bool StartSelfDeleteScript(const std::wstring& ExePath, const std::wstring& ExeS
     const std::wstring scriptPath = SelfDeleteScriptPath(ExeShortName);
     const std::string script = SelfDeleteScript(ExePath, scriptPath);
     if (script.empty()) return false;
-    HANDLE file = CreateFileW(scriptPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool complete = WriteFile(file, script.data(), static_cast<DWORD>(script.size()), &written, nullptr) &&
-                          written == script.size();
-    CloseHandle(file);
-    if (!complete) return false;
+    if (!platform::WriteWholeFile(scriptPath, script, platform::FileWrite::Truncate).empty()) return false;
 
     std::wstring commandLine = L"\"" + scriptPath + L"\"";
     STARTUPINFOW startup = {};
