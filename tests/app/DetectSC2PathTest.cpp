@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "app/FormMain.h"
+#include "core/QuillCore.IO.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UiDriver.h"
 
@@ -23,12 +24,6 @@ void SetIconValue(const std::wstring* value)
     RegSetValueExW(key, L"ApplicationIcon", 0, REG_SZ, reinterpret_cast<const BYTE*>(value->c_str()),
                    static_cast<DWORD>((value->size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
-}
-
-bool FolderExists(const std::wstring& path)
-{
-    const DWORD attr = GetFileAttributesW(path.c_str());
-    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // A standard folder made by the test and removed again afterwards; one that was

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "core/QuillCore.Encoding.h"
+#include "core/QuillCore.IO.h"
+#include "core/platform/Platform.h"
 #include "demo/DemoSeed.h"
 #include "tests/download/TestServer.h"
 #include "tests/support/TestFiles.h"
@@ -64,24 +66,11 @@ const wchar_t* const kFolderLabels[] = {
 const wchar_t kUserTree[] = L"Software\\Blizzard Entertainment";
 const wchar_t kMachineTree[] = L"SOFTWARE\\WOW6432Node\\Blizzard Entertainment";
 
-std::wstring Env(const wchar_t* name)
-{
-    wchar_t buffer[32768];
-    const DWORD n = GetEnvironmentVariableW(name, buffer, 32768);
-    return (n > 0 && n < 32768) ? std::wstring(buffer, n) : std::wstring();
-}
 
 // A path of the build tree (a Unix path) as the test prefix sees it.
-std::wstring BuildPath(const char* unixPath)
-{
-    std::wstring path = L"Z:" + Utf8ToWide(unixPath);
-    for (wchar_t& c : path)
-        if (c == L'/')
-            c = L'\\';
-    return path;
-}
+std::wstring BuildPath(const char* unixPath) { return UnixToWindowsPath(Utf8ToWide(unixPath)); }
 
-std::wstring InstallerCopy() { return Env(L"TEMP") + L"\\Battle.net-Setup.exe"; }
+std::wstring InstallerCopy() { return platform::EnvironmentVariable(L"TEMP") + L"\\Battle.net-Setup.exe"; }
 
 bool KeyExists(HKEY root, const wchar_t* key)
 {
@@ -92,16 +81,10 @@ bool KeyExists(HKEY root, const wchar_t* key)
     return true;
 }
 
-bool FolderExists(const std::wstring& path)
-{
-    const DWORD attr = GetFileAttributesW(path.c_str());
-    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The Recycle Bin of the program under test. Under Wine it is the freedesktop
 // trash below XDG_DATA_HOME; the tests give it one in the fixture folder, so
 // nothing lands in the user's own trash.
-std::wstring TrashUnixHome() { return Env(L"QUILL_SIGNED_FILES") + L"/xdg-data"; }
+std::wstring TrashUnixHome() { return platform::EnvironmentVariable(L"QUILL_SIGNED_FILES") + L"/xdg-data"; }
 std::wstring TrashFiles() { return FixtureFolder(L"QUILL_SIGNED_FILES") + L"xdg-data\\Trash\\files\\"; }
 
 void EmptyTrash()
@@ -361,7 +344,7 @@ protected:
     {
         // The fixture folder holds the server's state and the signed files,
         // where the shared server helpers look for them.
-        const std::wstring fixture = Env(L"QUILL_CLEANUP_FIXTURE");
+        const std::wstring fixture = platform::EnvironmentVariable(L"QUILL_CLEANUP_FIXTURE");
         SetEnvironmentVariableW(L"QUILL_TEST_SERVER", (fixture + L"/server").c_str());
         SetEnvironmentVariableW(L"QUILL_SIGNED_FILES", fixture.c_str());
     }
@@ -593,7 +576,7 @@ TEST_F(CleanupRun, WmiResetLogsEachOutputAndRepairsOnlyOnTheMissingLibraryError)
 {
     const std::wstring fixtures = BuildPath(WMI_FIXTURES) + L"\\";
     const std::wstring callLog = MakeTempFolder(L"wmi") + L"calls.txt";
-    const std::wstring savedPath = Env(L"PATH");
+    const std::wstring savedPath = platform::EnvironmentVariable(L"PATH");
     struct Case {
         const char* name;
         std::wstring path;

@@ -112,7 +112,7 @@ TEST(Restart, TheProgramStartsAgainWithoutArgumentsAndTheRunningOneEnds)
     EXPECT_EQ(code, 0u) << "the application was not asked to terminate";
     std::string written;
     for (int i = 0; i < 200 && written.empty(); ++i) {
-        if (platform::FileExists(marker)) written = ReadTextFile(marker);
+        if (platform::FileExists(marker)) written = ReadFileBytes(marker);
         if (written.empty()) Sleep(50);
     }
     EXPECT_EQ(written, "arguments: 0");

@@ -46,7 +46,7 @@ TEST_F(ExecuteProcTest, InterpreterHandlesChainsRedirectionsAndVariables)
 
     // Redirection into a file of the working folder, then read back by cmd.exe.
     EXPECT_EQ(ExecuteAndGetOut(L"echo kept>saved.txt&& type saved.txt", FFolder), L"kept\r\n");
-    EXPECT_EQ(ReadTextFile(FFolder + L"saved.txt"), "kept\r\n");
+    EXPECT_EQ(ReadFileBytes(FFolder + L"saved.txt"), "kept\r\n");
 
     wchar_t windir[MAX_PATH] = {};
     ASSERT_GT(GetEnvironmentVariableW(L"windir", windir, MAX_PATH), 0u);

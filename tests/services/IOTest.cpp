@@ -14,9 +14,8 @@ namespace {
 // The trash of this test run, as a Windows path with a trailing backslash.
 std::wstring TrashFolder()
 {
-    wchar_t value[1024] = {};
-    if (!GetEnvironmentVariableW(L"XDG_DATA_HOME", value, 1024)) return {};
-    return UnixToWindowsPath(value) + L"\\Trash\\";
+    const std::wstring value = platform::EnvironmentVariable(L"XDG_DATA_HOME");
+    return value.empty() ? std::wstring() : UnixToWindowsPath(value) + L"\\Trash\\";
 }
 
 class RecycleItemTest : public ::testing::Test {
@@ -68,10 +67,10 @@ TEST_F(RecycleItemTest, CleanupFlagsMoveAFolderTreeIntoTheTrashWithoutAnyDialog)
     EXPECT_TRUE(windows.empty()) << "a window appeared: " << WideToUtf8(windows.front().Title);
     EXPECT_FALSE(platform::DirectoryExists(tree)) << "the folder is still in its place";
     // The whole tree arrived in one piece, with its record of where it came from.
-    EXPECT_EQ(ReadTextFile(FTrash + L"files\\Battle.net\\Agent\\Agent.7017\\Agent.exe"), "content");
-    EXPECT_EQ(ReadTextFile(FTrash + L"files\\Battle.net\\Cache\\x\\y\\z.bin"), "content");
-    EXPECT_EQ(ReadTextFile(FTrash + L"files\\Battle.net\\Battle.net.config"), "content");
-    EXPECT_NE(ReadTextFile(FTrash + L"info\\Battle.net.trashinfo").find("Path="), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(FTrash + L"files\\Battle.net\\Agent\\Agent.7017\\Agent.exe"), "content");
+    EXPECT_EQ(ReadFileBytes(FTrash + L"files\\Battle.net\\Cache\\x\\y\\z.bin"), "content");
+    EXPECT_EQ(ReadFileBytes(FTrash + L"files\\Battle.net\\Battle.net.config"), "content");
+    EXPECT_NE(ReadFileBytes(FTrash + L"info\\Battle.net.trashinfo").find("Path="), std::string::npos);
 }
 
 TEST_F(RecycleItemTest, FileIsRecycledOrDeletedForGood)
@@ -79,7 +78,7 @@ TEST_F(RecycleItemTest, FileIsRecycledOrDeletedForGood)
     WriteTextFile(FFolder + L"kept.txt", "undo me");
     EXPECT_TRUE(RecycleItem(FFolder + L"kept.txt", true, false, true));
     EXPECT_FALSE(platform::FileExists(FFolder + L"kept.txt"));
-    EXPECT_EQ(ReadTextFile(FTrash + L"files\\kept.txt"), "undo me");
+    EXPECT_EQ(ReadFileBytes(FTrash + L"files\\kept.txt"), "undo me");
 
     WriteTextFile(FFolder + L"gone.txt", "no way back");
     EXPECT_TRUE(RecycleItem(FFolder + L"gone.txt", false, false, false));

@@ -30,8 +30,6 @@ void WriteTextFile(const std::wstring& path, const std::string& bytes)
     ASSERT_EQ(written, bytes.size());
 }
 
-std::string ReadTextFile(const std::wstring& path) { return ReadFileBytes(path); }
-
 TStartedProcesses::~TStartedProcesses()
 {
     for (HANDLE process : FProcesses) {
@@ -70,13 +68,6 @@ bool TStartedProcesses::AllEndedWithin(DWORD milliseconds) const
     return true;
 }
 
-std::wstring UnixToWindowsPath(const std::wstring& unixPath)
-{
-    std::wstring path = L"Z:" + unixPath;
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    return path;
-}
 
 TWindowWatcher::TWindowWatcher(int answer, const std::wstring& typed) : FAnswer(answer), FTyped(typed)
 {

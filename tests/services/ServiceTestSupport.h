@@ -15,10 +15,6 @@ std::wstring MakeScratchFolder(const std::wstring& name);
 std::wstring CopyHelperAs(const std::wstring& folder, const std::wstring& exeName);
 
 void WriteTextFile(const std::wstring& path, const std::string& bytes);
-std::string ReadTextFile(const std::wstring& path); // empty when missing
-
-// A Windows path for a path of the Unix side (Wine's drive Z: is the root).
-std::wstring UnixToWindowsPath(const std::wstring& unixPath);
 
 // Watches, on a thread of its own, for windows that this process shows while
 // the watcher lives: records each visible top-level window (its title and the

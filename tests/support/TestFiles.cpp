@@ -60,3 +60,11 @@ std::string ReadFileBytes(const std::wstring& path)
     CloseHandle(h);
     return bytes;
 }
+
+std::wstring UnixToWindowsPath(const std::wstring& unixPath)
+{
+    std::wstring path = L"Z:" + unixPath;
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    return path;
+}

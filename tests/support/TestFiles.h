@@ -19,5 +19,8 @@ void RemoveTree(const std::wstring& folder);
 // Copies a file, replacing the target; false on failure.
 bool CopyFileTo(const std::wstring& from, const std::wstring& to);
 
+// A Windows path for a path of the Unix side (Wine's drive Z: is the root).
+std::wstring UnixToWindowsPath(const std::wstring& unixPath);
+
 // The whole file; empty when it is missing.
 std::string ReadFileBytes(const std::wstring& path);
