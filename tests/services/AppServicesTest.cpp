@@ -38,6 +38,10 @@ TEST(StartWithWindows, QuotedValueIsWrittenAndDeleted)
     EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, kRunKeyRelative, L"services_tests", L"missing"), L"missing");
     // Unregistering what is not registered is no failure.
     EXPECT_TRUE(RunSelfAtStartUp(false));
+
+    // A value the registry refuses (its names hold at most 16383 characters) is a failure.
+    const std::wstring tooLong = L"C:\\" + std::wstring(20000, L'a') + L".exe";
+    EXPECT_FALSE(RunFileAtStartUp(tooLong, true));
 }
 
 TEST(FolderEntries, UninstallerAndFolderEntriesAreWrittenAndRead)
