@@ -136,6 +136,26 @@ std::wstring QueryStatusText(HINTERNET request)
     return text;
 }
 
+// The declared body length. Read as text: the header's numeric form is 32 bits
+// wide, so 4 GiB or more would wrap to a small number and slip past the limit.
+// A value that is no plain decimal number counts as not declared.
+bool QueryContentLength(HINTERNET request, uint64_t& length)
+{
+    wchar_t text[32] = {};
+    DWORD size = sizeof(text);
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, text, &size,
+                             WINHTTP_NO_HEADER_INDEX))
+        return false;
+    const std::wstring_view digits(text, size / sizeof(wchar_t));
+    if (digits.empty() || digits.size() > 19) return false; // 19 digits always fit in 64 bits
+    length = 0;
+    for (wchar_t c : digits) {
+        if (c < L'0' || c > L'9') return false;
+        length = length * 10 + static_cast<uint64_t>(c - L'0');
+    }
+    return true;
+}
+
 DWORD QueryNumber(HINTERNET request, DWORD query, bool& present)
 {
     DWORD value = 0, size = sizeof(value);
@@ -204,8 +224,11 @@ DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptio
 
     // Refuse a declared oversize body before reading any of it; an undeclared
     // one is stopped as soon as it passes the limit.
-    const DWORD declared = QueryNumber(request, WINHTTP_QUERY_CONTENT_LENGTH, present);
-    if (present && static_cast<int64_t>(declared) > options.MaxResponseSize) RaiseTooLarge(options.MaxResponseSize);
+    uint64_t declared = 0;
+    if (QueryContentLength(request, declared)) {
+        if (declared > static_cast<uint64_t>(options.MaxResponseSize)) RaiseTooLarge(options.MaxResponseSize);
+        body.Reserve(static_cast<size_t>(declared)); // one allocation instead of growth by doubling
+    }
 
     std::string chunk(64 * 1024, '\0');
     for (;;) {

@@ -89,12 +89,16 @@ void TRamLog::AutoSave()
     std::unique_lock saving(FSaveLock, std::try_to_lock);
     if (!saving.owns_lock()) return;
 
-    if (Lines->Count() > MaxLines) {
+    // The lines leave the store in one step, so a line that another thread
+    // adds meanwhile is neither lost nor saved twice; should the save fail,
+    // they go back in front of the lines added since.
+    if (Lines->Count() > LineLimit) {
+        TLogLinesSingleThreaded taken(Lines->TakeAll());
         try {
-            SaveToFile(TAppDataCore::AppDataFolder(false) + LargeSaveName);
-            Lines->Clear();
+            WriteLogFile(TAppDataCore::AppDataFolder(false) + LargeSaveName, taken);
         }
         catch (...) {
+            Lines->PutBackAtFront(taken.TakeAll());
         }
     }
 
@@ -153,18 +157,26 @@ void TRamLog::PopUpWindow() { CallObserver(TCall::PopUp); }
 std::wstring TRamLog::GetAsText()
 {
     std::wstring text;
-    const int32_t count = Lines->Count();
-    for (int32_t i = 0; i < count; ++i) text += Lines->getItem(i)->Msg + L"\r\n";
+    for (const PLogLine& line : Lines->Snapshot()) text += line->Msg + L"\r\n";
     return RemoveLastEnter(text);
 }
 
 void TRamLog::SaveAsText(const std::wstring& FullPath) { StringToFile(FullPath, GetAsText(), true, wpAuto); }
 
-void TRamLog::SaveToStream(TQuillStream& Stream)
+void TRamLog::SaveToStream(TQuillStream& Stream) { WriteLog(Stream, *Lines); }
+
+void TRamLog::WriteLog(TQuillStream& Stream, TAbstractLogLines& From)
 {
     Stream.WriteHeader(kSignature, kVersion);
-    Lines->WriteToStream(Stream);
+    From.WriteToStream(Stream);
     Stream.WritePaddingValidation(64);
+}
+
+void TRamLog::WriteLogFile(const std::wstring& FullPath, TAbstractLogLines& From)
+{
+    auto stream = TQuillStream::CreateWrite(FullPath);
+    WriteLog(*stream, From);
+    stream->FlushBuffer(); // a write failure reaches the caller, not the destructor
 }
 
 bool TRamLog::LoadFromStream(TQuillStream& Stream)
@@ -175,12 +187,7 @@ bool TRamLog::LoadFromStream(TQuillStream& Stream)
     return true;
 }
 
-void TRamLog::SaveToFile(const std::wstring& FullPath)
-{
-    auto stream = TQuillStream::CreateWrite(FullPath);
-    SaveToStream(*stream);
-    stream->FlushBuffer(); // a write failure reaches the caller, not the destructor
-}
+void TRamLog::SaveToFile(const std::wstring& FullPath) { WriteLogFile(FullPath, *Lines); }
 
 bool TRamLog::LoadFromFile(const std::wstring& FullPath)
 {
