@@ -7,7 +7,6 @@
 #include <random>
 
 #include "core/QuillCore.Error.h"
-#include "core/QuillCore.IO.h"
 #include "core/platform/Platform.h"
 #include "visual/QuillVcl.Common.ExecuteShell.h"
 #include "visual/QuillVcl.Common.Signature.h"
