@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <cstdint>
 #include <cwchar>
 
 #include "core/QuillCore.Error.h"
@@ -144,6 +145,32 @@ DWORD QueryNumber(HINTERNET request, DWORD query, bool& present)
     return value;
 }
 
+// The declared body length in full: WinHTTP's numeric query has 32 bits, and a
+// length of 4 GiB or more would wrap to a small number that passes the limit.
+// No header, or one that is not a number: -1.
+int64_t DeclaredLength(HINTERNET request)
+{
+    DWORD size = 0;
+    WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                        &size, WINHTTP_NO_HEADER_INDEX);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return -1;
+    std::wstring text(size / sizeof(wchar_t), L'\0');
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
+                             WINHTTP_NO_HEADER_INDEX))
+        return -1;
+    text.resize(size / sizeof(wchar_t));
+    int64_t length = 0;
+    bool digits = false;
+    for (wchar_t c : text) {
+        if (c == L' ' || c == L'\t') continue;
+        if (c < L'0' || c > L'9') return -1;
+        digits = true;
+        const int64_t digit = c - L'0';
+        length = length > (INT64_MAX - digit) / 10 ? INT64_MAX : length * 10 + digit; // saturates
+    }
+    return digits ? length : -1;
+}
+
 [[noreturn]] void RaiseTooLarge(int64_t limit)
 {
     throw EHttpFailure(L"The response body is larger than the limit of " + std::to_wstring(limit) + L" bytes");
@@ -204,8 +231,8 @@ DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptio
 
     // Refuse a declared oversize body before reading any of it; an undeclared
     // one is stopped as soon as it passes the limit.
-    const DWORD declared = QueryNumber(request, WINHTTP_QUERY_CONTENT_LENGTH, present);
-    if (present && static_cast<int64_t>(declared) > options.MaxResponseSize) RaiseTooLarge(options.MaxResponseSize);
+    const int64_t declared = DeclaredLength(request);
+    if (declared > options.MaxResponseSize) RaiseTooLarge(options.MaxResponseSize);
 
     std::string chunk(64 * 1024, '\0');
     for (;;) {
@@ -215,6 +242,10 @@ DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptio
         if (body.Size() + read > options.MaxResponseSize) RaiseTooLarge(options.MaxResponseSize);
         body.Write(std::string_view(chunk.data(), read));
     }
+    // A connection that ends early would otherwise pass for a whole, shorter body.
+    if (declared >= 0 && body.Size() < declared)
+        throw EHttpFailure(L"The connection ended after " + std::to_wstring(body.Size()) + L" of " +
+                           std::to_wstring(declared) + L" bytes");
     return status;
 }
 

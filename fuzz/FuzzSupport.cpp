@@ -19,7 +19,9 @@
 #define QUILL_FUZZ_HOOKS 1
 #endif
 #ifdef QUILL_FUZZ_HOOKS
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' allocator calls these hooks (declared here: GCC installs no header for them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
 #endif
 
 namespace fuzz {

@@ -6,11 +6,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "tests/download/TestServer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UiDriver.h"
+#include "tests/support/UnsnarlerApp.h"
 #include "visual/QuillVcl.Common.Process.h"
 
 using namespace std::chrono_literals;
@@ -65,10 +68,6 @@ const wchar_t* const kFolderLabels[] = {
     L"Documents\\StarCraft II", L"Program Files (x86)\\Battle.net"};
 const wchar_t kUserTree[] = L"Software\\Blizzard Entertainment";
 const wchar_t kMachineTree[] = L"SOFTWARE\\WOW6432Node\\Blizzard Entertainment";
-
-
-// A path of the build tree (a Unix path) as the test prefix sees it.
-std::wstring BuildPath(const char* unixPath) { return UnixToWindowsPath(Utf8ToWide(unixPath)); }
 
 std::wstring InstallerCopy() { return platform::EnvironmentVariable(L"TEMP") + L"\\Battle.net-Setup.exe"; }
 
@@ -239,7 +238,7 @@ public:
     {
         FFolder = MakeTempFolder(L"unsnarler");
         const std::wstring exe = FFolder + L"Unsnarler.exe";
-        if (!CopyFileTo(BuildPath(UNSNARLER_EXE), exe))
+        if (!CopyFileTo(UnsnarlerApp::BuiltProgram(), exe))
             throw std::runtime_error("cannot copy Unsnarler.exe");
         std::ofstream(std::filesystem::path(FFolder + L"portable.marker")) << "";
         std::ofstream ini(std::filesystem::path(FFolder + L"Unsnarler.ini"), std::ios::binary);
@@ -359,7 +358,7 @@ protected:
 TEST_F(CleanupRun, DefaultTicksCleanABrokenInstallationAndStartTheSignedInstaller)
 {
     SeedBrokenInstallation();
-    StartLauncherProcesses(BuildPath(IDLE_PROCESS_EXE), L"");
+    StartLauncherProcesses(UnsnarlerApp::IdleProgram(), L"");
     ASSERT_TRUE(ui::ProcessWithNameRuns(L"Agent.exe"));
 
     Unsnarler app(Server(L"/signed"));
@@ -432,6 +431,38 @@ TEST_F(CleanupRun, FailedDownloadWithoutOlderCopyStartsNothing)
               Joined(app.MemoLines()));
     EXPECT_TRUE(app.WaitForStatus(L"Ready."));
     EXPECT_FALSE(app.ProgressVisible());
+}
+
+// A server that breaks the rules (tools/testserver.py, /hostile/...): one
+// failure line with the client's error, the run ends, nothing is started.
+TEST_F(CleanupRun, HostileServerGivesOneFailureLineAndStartsNothing)
+{
+    const struct {
+        const wchar_t* prefix;
+        const char* error; // a regular expression for the worker's error text
+    } cases[] = {
+        {L"/hostile/shorter-body", "Download error: .+"},
+        {L"/hostile/bad-chunks", "Download error: .+"},
+        {L"/hostile/huge-header", "Download error: .+"},
+        {L"/hostile/redirect-loop", "Download error: .+|HTTP error 302: Found"},
+        // Refused on the declared length at once (the server then stays silent).
+        {L"/hostile/declared/4294967296", "Download error: The response body is larger than the limit of \\d+ bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.prefix));
+        Unsnarler app(Server(c.prefix));
+        app.SetTicks("00000000000011");
+        app.RunCleanup();
+        const Lines lines = app.MemoLines();
+        const std::wstring failed = L"  Download FAILED (HTTP ";
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::wstring& l) { return l.starts_with(failed); });
+        ASSERT_NE(line, lines.end()) << WideToUtf8(app.Memo());
+        const std::string error = WideToUtf8(line->substr(failed.size(), line->size() - failed.size() - 1));
+        EXPECT_TRUE(std::regex_match(error, std::regex(c.error))) << error;
+        EXPECT_EQ(Joined(RunLines({DownloadLines(*line)})), Joined(lines));
+        EXPECT_TRUE(app.WaitForStatus(L"Ready."));
+        EXPECT_FALSE(ui::ProcessWithNameRuns(L"Battle.net-Setup.exe"));
+    }
 }
 
 // A server setting that is no web address: the run reports it and ends instead
@@ -574,7 +605,7 @@ TEST_F(CleanupRun, CountdownReachingZeroStopsHidesTheBarAndSaysSo)
 // search path; one set fails the reset for a missing library.
 TEST_F(CleanupRun, WmiResetLogsEachOutputAndRepairsOnlyOnTheMissingLibraryError)
 {
-    const std::wstring fixtures = BuildPath(WMI_FIXTURES) + L"\\";
+    const std::wstring fixtures = TestProgramFolder() + L"fixtures\\";
     const std::wstring callLog = MakeTempFolder(L"wmi") + L"calls.txt";
     const std::wstring savedPath = platform::EnvironmentVariable(L"PATH");
     struct Case {

@@ -228,3 +228,63 @@ TEST(DownloadToMemory, RefusesAServerThatSpeaksOnlyOldTls)
     EXPECT_EQ(DownloadToMemory(OldTlsUrl(L"/ok"), error), nullptr);
     EXPECT_THAT(WideToUtf8(error), StartsWith("Download error: "));
 }
+
+namespace {
+
+std::string LimitError(int64_t limit)
+{
+    return "Download error: The response body is larger than the limit of " + std::to_string(limit) + " bytes";
+}
+
+} // namespace
+
+// Servers that break the rules (tools/testserver.py, /hostile/...): each ends in
+// one error text, "Download error: " and a reason or the HTTP error, and no data.
+// The time-outs are short so that a case that waits shows as the wrong error.
+TEST(DownloadToMemory, HostileServersEndInOneClearError)
+{
+    RHttpOptions options = Defaults();
+    options.ResponseTimeout = 5000;
+    options.ConnectionTimeout = 5000;
+    options.MaxResponseSize = 1 << 20;
+    const std::string anyDownloadError = "Download error: .+";
+    struct Case {
+        std::wstring Url;
+        std::string Error; // a regular expression for the whole text
+    };
+    const Case cases[] = {
+        // The connection ends before the declared length: no truncated body.
+        {HttpUrl(L"/hostile/shorter-body"), anyDownloadError},
+        // A declared length over the limit is refused at once, not after the
+        // time-out that the server's silence would otherwise end in; also one
+        // that a 32-bit length would wrap to 0 or a small number.
+        {HttpUrl(L"/hostile/declared/2097152"), LimitError(1 << 20)},
+        {HttpUrl(L"/hostile/declared/4294967296"), LimitError(1 << 20)},
+        {HttpUrl(L"/hostile/declared/4294968320"), LimitError(1 << 20)},
+        {HttpUrl(L"/hostile/declared/99999999999999999999"), LimitError(1 << 20)},
+        // A server that accepts and never answers.
+        {L"http://127.0.0.1:" + ServerPort("silent") + L"/x", "Download error: The operation timed out \\(error 12002\\)"},
+        // Redirections that never end: at most ten are followed.
+        {HttpUrl(L"/hostile/redirect-loop"), "Download error: .+|HTTP error 302: Found"},
+        // From HTTPS to plain HTTP: not followed (the target would answer 404).
+        {HttpsUrl(L"/hostile/to-http"), "HTTP error 302: Found"},
+        {HttpUrl(L"/hostile/huge-header"), anyDownloadError},
+        {HttpUrl(L"/hostile/bad-chunks"), anyDownloadError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.Url));
+        std::wstring error;
+        auto data = DownloadToMemory(c.Url, error, {}, options);
+        EXPECT_EQ(data, nullptr) << data->Size() << " bytes";
+        EXPECT_TRUE(std::regex_match(WideToUtf8(error), std::regex(c.Error))) << WideToUtf8(error);
+    }
+}
+
+// A body longer than its declared length: the message ends at the declared
+// length, and the bytes after it are not part of the download.
+TEST(DownloadToMemory, BodyLongerThanDeclaredIsCutAtTheDeclaredLength)
+{
+    std::wstring error;
+    EXPECT_EQ(BodyOf(DownloadToMemory(HttpUrl(L"/hostile/longer-body"), error)), Pattern(1000));
+    EXPECT_EQ(error, L"");
+}
