@@ -47,6 +47,7 @@ std::wstring WinHttpErrorText(DWORD code)
         {ERROR_WINHTTP_CANNOT_CONNECT, L"A connection with the server could not be established"},
         {ERROR_WINHTTP_CONNECTION_ERROR, L"The connection with the server was reset or terminated"},
         {ERROR_WINHTTP_TIMEOUT, L"The operation timed out"},
+        {WSAETIMEDOUT, L"The operation timed out"}, // Wine's WinHTTP passes the socket's error on
         {ERROR_WINHTTP_SECURE_FAILURE, L"The server's certificate is not trusted"},
         {ERROR_WINHTTP_SECURE_CHANNEL_ERROR, L"A secure connection with the server could not be established"},
         {ERROR_WINHTTP_SECURE_INVALID_CA, L"The server's certificate was issued by an untrusted authority"},
@@ -240,6 +241,10 @@ DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptio
         Check(WinHttpReadData(request, chunk.data(), static_cast<DWORD>(chunk.size()), &read));
         if (read == 0) break;
         if (body.Size() + read > options.MaxResponseSize) RaiseTooLarge(options.MaxResponseSize);
+        // Wine's WinHTTP reads on past the declared length; a server that sends
+        // more than it declared is not trusted with the rest either.
+        if (declared >= 0 && body.Size() + read > declared)
+            throw EHttpFailure(L"The server sent more than the " + std::to_wstring(declared) + L" bytes it declared");
         body.Write(std::string_view(chunk.data(), read));
     }
     // A connection that ends early would otherwise pass for a whole, shorter body.

@@ -35,6 +35,7 @@ the same answer, so a program that appends its own path can be pointed at them:
   /hostile/to-http          302 to /after-https (404) on the plain HTTP listener
   /hostile/huge-header      a header line of 1 MB, then a short body
   /hostile/bad-chunks       a chunked body whose chunk sizes are not numbers
+  /hostile/short-chunk      a chunk of 64 KiB announced, 14 bytes sent, then the end
 The --silent-port listener accepts connections and never reads or answers.
 """
 import argparse
@@ -156,6 +157,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.protocol_version = "HTTP/1.1"  # chunks belong to HTTP/1.1
             self.send_head(200, {"Transfer-Encoding": "chunked"})
             self.wfile.write(b"zz\r\nsome data\r\n-5\r\nmore\r\n0\r\n\r\n")
+        elif kind == "short-chunk":
+            self.protocol_version = "HTTP/1.1"
+            self.send_head(200, {"Transfer-Encoding": "chunked"})
+            self.wfile.write(b"10000\r\nonly this much")
         else:
             self.send_error(404)
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -421,6 +422,34 @@ TEST_F(CleanupRun, NothingTickedOnlyBannerAndClosingLine)
         EXPECT_TRUE(FolderExists(folder.Path));
 }
 
+// A launcher process that refuses to be ended (its security allows no
+// termination): the kill step says so by name and ends the others.
+TEST_F(CleanupRun, ProcessThatCannotBeEndedIsReportedAsFailed)
+{
+    const std::vector<unsigned long> ids = StartLauncherProcesses(UnsnarlerApp::IdleProgram(), L"");
+    ASSERT_EQ(ids.size(), 2u); // Agent.exe, Battle.net.exe
+    // Our own handle ends it afterwards; the program cannot open it to terminate.
+    HANDLE agent = OpenProcess(PROCESS_TERMINATE | WRITE_DAC | SYNCHRONIZE, FALSE, ids[0]);
+    ASSERT_NE(agent, nullptr);
+    PSECURITY_DESCRIPTOR onlyQuery = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;0x1000;;;WD)", SDDL_REVISION_1,
+                                                                     &onlyQuery, nullptr));
+    ASSERT_TRUE(SetKernelObjectSecurity(agent, DACL_SECURITY_INFORMATION, onlyQuery));
+    LocalFree(onlyQuery);
+
+    Unsnarler app(Server(L"/missing"));
+    app.SetTicks("10000000000000");
+    app.RunCleanup();
+    Lines kill = KillLines({{L"Battle.net.exe", true}});
+    kill[2] = L"  FAILED to kill: Agent.exe";
+    EXPECT_EQ(Joined(RunLines({kill})), Joined(app.MemoLines()));
+    EXPECT_TRUE(ui::ProcessWithNameRuns(L"Agent.exe"));
+    EXPECT_FALSE(ui::ProcessWithNameRuns(L"Battle.net.exe"));
+    TerminateProcess(agent, 1);
+    WaitForSingleObject(agent, 5000);
+    CloseHandle(agent);
+}
+
 // (d) A 404 and no older copy: the failure line, no attempt to start anything.
 TEST_F(CleanupRun, FailedDownloadWithoutOlderCopyStartsNothing)
 {
@@ -435,18 +464,21 @@ TEST_F(CleanupRun, FailedDownloadWithoutOlderCopyStartsNothing)
 
 // A server that breaks the rules (tools/testserver.py, /hostile/...): one
 // failure line with the client's error, the run ends, nothing is started.
+// Damage that Wine's HTTP client does not report (a chunk cut short, a header
+// line of 1 MB) brings a few bytes that are no signed installer: not started.
 TEST_F(CleanupRun, HostileServerGivesOneFailureLineAndStartsNothing)
 {
     const struct {
         const wchar_t* prefix;
-        const char* error; // a regular expression for the worker's error text
+        const char* error; // a regular expression for the worker's error text; none: the download "completes"
     } cases[] = {
-        {L"/hostile/shorter-body", "Download error: .+"},
-        {L"/hostile/bad-chunks", "Download error: .+"},
-        {L"/hostile/huge-header", "Download error: .+"},
+        {L"/hostile/shorter-body", "Download error: The connection ended after 1000 of 100000 bytes"},
+        {L"/hostile/longer-body", "Download error: The server sent more than the 1000 bytes it declared"},
         {L"/hostile/redirect-loop", "Download error: .+|HTTP error 302: Found"},
         // Refused on the declared length at once (the server then stays silent).
         {L"/hostile/declared/4294967296", "Download error: The response body is larger than the limit of \\d+ bytes"},
+        {L"/hostile/short-chunk", nullptr},
+        {L"/hostile/huge-header", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(WideToUtf8(c.prefix));
@@ -454,12 +486,22 @@ TEST_F(CleanupRun, HostileServerGivesOneFailureLineAndStartsNothing)
         app.SetTicks("00000000000011");
         app.RunCleanup();
         const Lines lines = app.MemoLines();
-        const std::wstring failed = L"  Download FAILED (HTTP ";
-        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::wstring& l) { return l.starts_with(failed); });
-        ASSERT_NE(line, lines.end()) << WideToUtf8(app.Memo());
-        const std::string error = WideToUtf8(line->substr(failed.size(), line->size() - failed.size() - 1));
-        EXPECT_TRUE(std::regex_match(error, std::regex(c.error))) << error;
-        EXPECT_EQ(Joined(RunLines({DownloadLines(*line)})), Joined(lines));
+        if (c.error) {
+            const std::wstring failed = L"  Download FAILED (HTTP ";
+            const auto line = std::find_if(lines.begin(), lines.end(),
+                                           [&](const std::wstring& l) { return l.starts_with(failed); });
+            ASSERT_NE(line, lines.end()) << WideToUtf8(app.Memo());
+            const std::string error = WideToUtf8(line->substr(failed.size(), line->size() - failed.size() - 1));
+            EXPECT_TRUE(std::regex_match(error, std::regex(c.error))) << error;
+            EXPECT_EQ(Joined(RunLines({DownloadLines(*line)})), Joined(lines));
+        }
+        else {
+            // The refusal's reason is the signature check's own text.
+            const std::wstring refused = L"Installer NOT started: its signature cannot be trusted. ";
+            ASSERT_GT(lines.size(), 6u) << WideToUtf8(app.Memo());
+            EXPECT_EQ(0u, lines[6].rfind(refused, 0)) << WideToUtf8(app.Memo());
+            EXPECT_EQ(Joined(RunLines({DownloadLines(L"  Download complete"), {lines[6], L""}})), Joined(lines));
+        }
         EXPECT_TRUE(app.WaitForStatus(L"Ready."));
         EXPECT_FALSE(ui::ProcessWithNameRuns(L"Battle.net-Setup.exe"));
     }

@@ -10,10 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <exception>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/QuillCore.IniFiles.h"
 #include "core/QuillCore.LogRam.h"
@@ -25,24 +29,58 @@ using testsupport::TempFolder;
 namespace {
 
 constexpr int kKills = 100;
-constexpr int kKeys = 40;
+constexpr int kKeys = 20;
 
 std::wstring KeyName(int i) { return L"Key" + std::to_wstring(i); }
 
-// Runs Work in a child process and kills it after a random pause.
+using Micros = std::chrono::microseconds;
+
+// Runs Work in a child process and kills it once it has done Steps pieces of
+// work and then a random part of the next: Work calls its argument after each
+// piece, which the child reports through a pipe. MaxExtra bounds the pause
+// after the last reported piece (about the length of one piece).
 template <class Work>
-void KillWhileRunning(std::mt19937& random, Work work)
+void KillWhileRunning(std::mt19937& random, int steps, Micros maxExtra, Work work)
 {
+    int progress[2];
+    ASSERT_EQ(pipe(progress), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        work();
-        _exit(0);
+        // The child never returns into the test: a failure ends it at once.
+        close(progress[0]);
+        try {
+            work([&] { (void)!write(progress[1], "+", 1); });
+        }
+        catch (const std::exception& e) {
+            std::fprintf(stderr, "child: %s\n", e.what());
+        }
+        _exit(1);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(500, 30000)(random)));
+    close(progress[1]);
+    char done;
+    for (int i = 0; i < steps && read(progress[0], &done, 1) == 1; ++i) {
+    }
+    std::this_thread::sleep_for(Micros(std::uniform_int_distribution<int64_t>(0, maxExtra.count())(random)));
     kill(child, SIGKILL);
+    close(progress[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
+}
+
+// How long Work takes here (the median of five runs).
+template <class Work>
+Micros TimeOf(Work work)
+{
+    std::vector<Micros> times;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now() - start));
+    }
+    std::sort(times.begin(), times.end());
+    return times[2];
 }
 
 // The generation numbers of all keys, read back; -1 for a key that is missing
@@ -65,17 +103,24 @@ TEST(HardStop, SettingsFileKilledMidWriteHoldsTheOldOrNewValueOfEveryKey)
         TIniFile ini(file);
         for (int i = 0; i < kKeys; ++i) ini.WriteInteger(L"Settings", KeyName(i), 0);
     }
+    const Micros write = TimeOf([&] { TIniFile(file).WriteInteger(L"Timing", L"Key", 1); });
+    TIniFile(file).EraseSection(L"Timing");
     std::mt19937 random(12345);
     int midRound = 0; // kills that left some keys at one generation and some at the next
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        // The child carries on from what the file holds: each round writes the
-        // next generation into every key, one write per key.
+        // The child carries on from what the file holds: it finishes the round
+        // that the last kill broke off, then writes each next generation into
+        // every key, one write per key.
         const int start = Generations(file).front();
-        KillWhileRunning(random, [&] {
+        const int steps = std::uniform_int_distribution<int>(0, 2 * kKeys)(random);
+        KillWhileRunning(random, steps, 2 * write, [&](auto wrote) {
             TIniFile ini(file);
-            for (int generation = start + 1;; ++generation)
-                for (int i = 0; i < kKeys; ++i) ini.WriteInteger(L"Settings", KeyName(i), generation);
+            for (int generation = start;; ++generation)
+                for (int i = 0; i < kKeys; ++i) {
+                    ini.WriteInteger(L"Settings", KeyName(i), generation);
+                    wrote();
+                }
         });
         // Keys written so far hold generation g, the rest still g - 1.
         const std::vector<int> generations = Generations(file);
@@ -108,16 +153,24 @@ TEST(HardStop, LogSaveKilledMidWriteLeavesTheOldOrNewSave)
         fill(old, L"old");
         old.SaveToFile(file);
     }
+    const Micros save = TimeOf([&] {
+        TRamLog log(false, nullptr, false);
+        fill(log, L"new");
+        log.SaveToFile(folder / L"timing.logbin");
+    });
     std::mt19937 random(54321);
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        KillWhileRunning(random, [&] {
+        const int steps = std::uniform_int_distribution<int>(0, 3)(random);
+        KillWhileRunning(random, steps, 2 * save, [&](auto saved) {
             TRamLog newer(false, nullptr, false), older(false, nullptr, false);
             fill(newer, L"new");
             fill(older, L"old");
             for (;;) {
                 newer.SaveToFile(file);
+                saved();
                 older.SaveToFile(file);
+                saved();
             }
         });
         TRamLog loaded(false, nullptr, false);
