@@ -84,13 +84,24 @@ warm_wine_server() {
   return 0
 }
 
+# A subset may leave a build without tests; it is an error only when no build has any.
+no_tests=error
+[ ${#ctest_args[@]} -gt 0 ] && no_tests=ignore
+tests_run=0
 for preset in "${presets[@]}"; do
   [ "$preset" = win32 ] && continue # the release is built, not run (no 32-bit Wine here)
+  count=$(ctest --preset "$preset" -N "${ctest_args[@]}" 2>/dev/null | sed -n 's/^Total Tests: //p')
+  [ "${count:-0}" -eq 0 ] && [ "$no_tests" = ignore ] && continue
+  tests_run=$((tests_run + ${count:-0}))
   begin_stage "test $preset"
   [ "$preset" = win64 ] && warm_wine_server
-  ctest --preset "$preset" -j "$jobs" --no-tests=error "${ctest_args[@]}" || status=1
+  ctest --preset "$preset" -j "$jobs" --no-tests=$no_tests "${ctest_args[@]}" || status=1
   end_stage "test $preset"
 done
+if [ "$no_tests" = ignore ] && [ $tests_run -eq 0 ]; then
+  echo "no test matches: ${ctest_args[*]}"
+  status=1
+fi
 
 [ $status -eq 0 ] && echo "all builds and tests passed" || echo "FAILURES above"
 exit $status
