@@ -14,10 +14,10 @@
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
 #include "visual/QuillVcl.Common.ExecuteProc.h"
-#include "visual/QuillVcl.Common.ExecuteShell.h"
 #include "visual/QuillVcl.Common.IO.h"
 #include "visual/QuillVcl.Common.Registry.h"
 #include "visual/QuillVcl.Common.Signature.h"
+#include "visual/QuillVcl.Common.SignedLaunch.h"
 #include "visual/QuillVcl.Internet.Download.Thread.h"
 
 namespace {
@@ -282,16 +282,23 @@ void TMainForm::DownloadDone(TWinInetObj* Sender)
     } else {
         Log(L"  Download FAILED (HTTP " + Sender->HttpRetCode() + L")");
     }
-    // Clear the field first, then free: the release does not wait for the
-    // worker's thread, which ends once this handler has returned.
-    TWinInetObj* finished = FDownloader;
-    FDownloader = nullptr;
-    delete finished;
+    ReleaseDownloader();
     Log(L"");
 
     if (platform::FileExists(FInstallerPath) && chkRunInstaller->Checked())
         RunStep([this] { RunInstaller(); });
     FinishRun();
+}
+
+void TMainForm::ReleaseDownloader()
+{
+    // Clear the field first, then free. The release does not wait for the
+    // worker's thread: from inside the completion event that thread ends once
+    // the event has returned; during a transfer it ends with the transfer, and
+    // its result is dropped there without an event.
+    TWinInetObj* worker = FDownloader;
+    FDownloader = nullptr;
+    delete worker;
 }
 
 void TMainForm::RunInstaller()
@@ -301,14 +308,16 @@ void TMainForm::RunInstaller()
         return;
     }
     // The program runs with administrator rights: only a file signed by the
-    // expected publisher is started.
+    // expected publisher is started, and only the very bytes that were checked,
+    // from a folder that no program without those rights can write to.
+    TSignedLaunch launch;
     std::wstring reason;
-    if (!VerifyFileSignature(FInstallerPath, LoadInstallerSettings().Publisher, reason)) {
+    if (!launch.Prepare(FInstallerPath, LoadInstallerSettings().Publisher, reason)) {
         Log(L"Installer NOT started: its signature cannot be trusted. " + reason);
         return;
     }
     Log(L"Running Battle.net installer...");
-    ExecuteFile(FInstallerPath, L"", true, SW_SHOWNORMAL);
+    launch.Start(true, SW_SHOWNORMAL);
     Log(L"  Installer launched");
     Log(L"");
     Log(L"Waiting up to 15 minutes for the installer to complete...");

@@ -294,10 +294,15 @@ void TMainForm::FormPostInitialize()
     Show();
 }
 
+TMainForm::~TMainForm() { ReleaseDownloader(); }
+
 void TMainForm::FormPreRelease()
 {
     TQuillForm::FormPreRelease();
     StopCountdown();
+    // A download still running reports to nobody: its completion must not
+    // reach a window that is going away.
+    ReleaseDownloader();
     WriteMissingInstallerSettings();
 }
 

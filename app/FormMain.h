@@ -15,6 +15,7 @@ class TWinInetObj;
 class TMainForm : public TQuillForm {
 public:
     explicit TMainForm(TComponent* AOwner);
+    ~TMainForm() override; // releases a download worker it still holds
     std::wstring ClassName() const override { return L"TMainForm"; }
 
     // Controls, in the order of the window's design (which is also the order in
@@ -71,6 +72,8 @@ public:
     void DeleteFolder(const std::wstring& Path, const std::wstring& Label);
     void ResetWMI();
     void DownloadDone(TWinInetObj* Sender);
+    // Frees the download worker, if any, without waiting for its thread.
+    void ReleaseDownloader();
     void RunInstaller();
     void StartCountdown();
     void StopCountdown();

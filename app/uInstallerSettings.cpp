@@ -3,13 +3,16 @@
 #include "core/QuillCore.AppData.h"
 #include "core/QuillCore.Checked.h"
 #include "core/QuillCore.IniFiles.h"
+#include "visual/QuillVcl.Common.Registry.h"
+
+#include <windows.h>
 
 namespace {
 
 const wchar_t kSection[] = L"Installer";
 const wchar_t kDefaultServer[] = L"https://downloader.battle.net";
 const wchar_t kDefaultPublisher[] = L"Blizzard Entertainment, Inc.";
-constexpr int kDefaultMaxDownloadMiB = 512;
+constexpr int kDefaultMaxDownloadMiB = 64;
 
 } // namespace
 
@@ -20,7 +23,7 @@ RInstallerSettings LoadInstallerSettings()
     settings.Server = ini.ReadString(kSection, L"Server", kDefaultServer);
     while (!settings.Server.empty() && settings.Server.back() == L'/')
         settings.Server.pop_back(); // the fixed path brings its own
-    settings.Publisher = ini.ReadString(kSection, L"Publisher", kDefaultPublisher);
+    settings.Publisher = RegistryReadString(HKEY_LOCAL_MACHINE, kInstallerPolicyKey, L"Publisher", kDefaultPublisher);
     int mib = ini.ReadInteger(kSection, L"MaxDownloadMiB", kDefaultMaxDownloadMiB);
     if (mib <= 0)
         mib = kDefaultMaxDownloadMiB;
@@ -36,8 +39,6 @@ void WriteMissingInstallerSettings()
         TIniFile ini(TAppDataCore::IniFile());
         if (!ini.ValueExists(kSection, L"Server"))
             ini.WriteString(kSection, L"Server", kDefaultServer);
-        if (!ini.ValueExists(kSection, L"Publisher"))
-            ini.WriteString(kSection, L"Publisher", kDefaultPublisher);
         if (!ini.ValueExists(kSection, L"MaxDownloadMiB"))
             ini.WriteInteger(kSection, L"MaxDownloadMiB", kDefaultMaxDownloadMiB);
     } catch (const EQuillError&) {

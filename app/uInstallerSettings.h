@@ -1,6 +1,9 @@
 #pragma once
-// Where the installer comes from and whom it must be signed by: the section
-// "Installer" of the application's INI file, where a user can change them.
+// Where the installer comes from and whom it must be signed by. The server and
+// the size limit are in the section "Installer" of the application's INI file,
+// where a user can change them. The publisher decides what the program starts
+// with administrator rights, so it is read from the machine's registry, where
+// only administrators can write, never from the user's INI file.
 #include <cstdint>
 #include <string>
 
@@ -10,8 +13,12 @@ struct RInstallerSettings {
     int64_t MaxDownloadSize; // bytes; a larger answer ends the download
 };
 
-// The settings from the application's INI file, defaults for what it lacks.
+// The publisher's place: value "Publisher" of this key under HKEY_LOCAL_MACHINE
+// (a 32-bit build sees it below WOW6432Node, as Windows redirects it).
+inline constexpr const wchar_t* kInstallerPolicyKey = L"SOFTWARE\\Unsnarler\\Installer";
+
+// The settings, with defaults for what is not set.
 RInstallerSettings LoadInstallerSettings();
-// Writes the settings that the file does not hold yet with their defaults, so
-// that the user finds them there; a value already in the file stays.
+// Writes the INI settings that the file does not hold yet with their defaults,
+// so that the user finds them there; a value already in the file stays.
 void WriteMissingInstallerSettings();

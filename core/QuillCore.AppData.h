@@ -16,7 +16,9 @@
 
 #include "core/QuillCore.LogRam.h"
 
-enum class THintType : uint8_t { htOff, htTooltips, htStatBar };
+// As wide as the stored integer: a value outside the three kinds is kept as it
+// was stored and written back unchanged (the frame tells only htOff apart).
+enum class THintType : int32_t { htOff, htTooltips, htStatBar };
 using enum THintType;
 
 // How much of itself a form saves and restores.

@@ -138,38 +138,33 @@ std::wstring QueryStatusText(HINTERNET request)
     return text;
 }
 
+// The declared body length. Read as text: the header's numeric form is 32 bits
+// wide, so 4 GiB or more would wrap to a small number and slip past the limit.
+// A value that is no plain decimal number counts as not declared.
+bool QueryContentLength(HINTERNET request, uint64_t& length)
+{
+    wchar_t text[32] = {};
+    DWORD size = sizeof(text);
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, text, &size,
+                             WINHTTP_NO_HEADER_INDEX))
+        return false;
+    const std::wstring_view digits(text, size / sizeof(wchar_t));
+    if (digits.empty()) return false;
+    length = 0;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (digits[i] < L'0' || digits[i] > L'9') return false;
+        if (i < 19) length = length * 10 + static_cast<uint64_t>(digits[i] - L'0'); // 19 digits always fit
+    }
+    if (digits.size() > 19) length = UINT64_MAX; // a longer number is over any limit
+    return true;
+}
+
 DWORD QueryNumber(HINTERNET request, DWORD query, bool& present)
 {
     DWORD value = 0, size = sizeof(value);
     present = WinHttpQueryHeaders(request, query | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX, &value,
                                   &size, WINHTTP_NO_HEADER_INDEX);
     return value;
-}
-
-// The declared body length in full: WinHTTP's numeric query has 32 bits, and a
-// length of 4 GiB or more would wrap to a small number that passes the limit.
-// No header, or one that is not a number: -1.
-int64_t DeclaredLength(HINTERNET request)
-{
-    DWORD size = 0;
-    WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
-                        &size, WINHTTP_NO_HEADER_INDEX);
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return -1;
-    std::wstring text(size / sizeof(wchar_t), L'\0');
-    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
-                             WINHTTP_NO_HEADER_INDEX))
-        return -1;
-    text.resize(size / sizeof(wchar_t));
-    int64_t length = 0;
-    bool digits = false;
-    for (wchar_t c : text) {
-        if (c == L' ' || c == L'\t') continue;
-        if (c < L'0' || c > L'9') return -1;
-        digits = true;
-        const int64_t digit = c - L'0';
-        length = length > (INT64_MAX - digit) / 10 ? INT64_MAX : length * 10 + digit; // saturates
-    }
-    return digits ? length : -1;
 }
 
 [[noreturn]] void RaiseTooLarge(int64_t limit)
@@ -232,8 +227,12 @@ DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptio
 
     // Refuse a declared oversize body before reading any of it; an undeclared
     // one is stopped as soon as it passes the limit.
-    const int64_t declared = DeclaredLength(request);
-    if (declared > options.MaxResponseSize) RaiseTooLarge(options.MaxResponseSize);
+    uint64_t declared = 0;
+    const bool isDeclared = QueryContentLength(request, declared);
+    if (isDeclared) {
+        if (declared > static_cast<uint64_t>(options.MaxResponseSize)) RaiseTooLarge(options.MaxResponseSize);
+        body.Reserve(static_cast<size_t>(declared)); // one allocation instead of growth by doubling
+    }
 
     std::string chunk(64 * 1024, '\0');
     for (;;) {
@@ -243,12 +242,12 @@ DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptio
         if (body.Size() + read > options.MaxResponseSize) RaiseTooLarge(options.MaxResponseSize);
         // Wine's WinHTTP reads on past the declared length; a server that sends
         // more than it declared is not trusted with the rest either.
-        if (declared >= 0 && body.Size() + read > declared)
+        if (isDeclared && static_cast<uint64_t>(body.Size()) + read > declared)
             throw EHttpFailure(L"The server sent more than the " + std::to_wstring(declared) + L" bytes it declared");
         body.Write(std::string_view(chunk.data(), read));
     }
     // A connection that ends early would otherwise pass for a whole, shorter body.
-    if (declared >= 0 && body.Size() < declared)
+    if (isDeclared && static_cast<uint64_t>(body.Size()) < declared)
         throw EHttpFailure(L"The connection ended after " + std::to_wstring(body.Size()) + L" of " +
                            std::to_wstring(declared) + L" bytes");
     return status;

@@ -25,7 +25,8 @@ struct RHttpOptions {
     void Reset();
 };
 
-inline constexpr int64_t DefaultMaxResponseSize = int64_t{512} * 1024 * 1024;
+// The installer is a few megabytes; a 32-bit process finds room for this much.
+inline constexpr int64_t DefaultMaxResponseSize = int64_t{64} * 1024 * 1024;
 
 // "Product/1.0 (Unsnarler HttpDownloader; +home page)"
 std::wstring DefaultUserAgent();

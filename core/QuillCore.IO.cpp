@@ -45,9 +45,10 @@ std::wstring ExtractFolder(std::wstring_view Path, bool EmptyOnInvalid)
     const size_t cut = Path.find_last_of(L"\\/");
     if (cut == std::wstring_view::npos) return {};
     std::wstring_view folder = Path.substr(0, cut);
-    // A file at a root ("C:\a.txt", "\a.txt") keeps the root's separator.
+    // A file at a root ("C:\a.txt", "C:/a.txt", "\a.txt") keeps the root's own
+    // separator, whichever it is.
     const bool atRoot = folder.empty() || (folder.size() == 2 && folder[1] == L':');
-    return Trail(atRoot ? Path.substr(0, cut + 1) : folder);
+    return atRoot ? std::wstring(Path.substr(0, cut + 1)) : Trail(folder);
 }
 
 std::wstring ExtractOnlyName(std::wstring_view Path)

@@ -5,6 +5,9 @@
 #include "core/QuillCore.StreamBuff.h"
 #include "core/platform/Platform.h"
 
+#include <iterator>
+#include <utility>
+
 namespace {
 const char* const kSignature = "TLogLines";
 constexpr int64_t kLineCheckBytes = 8;
@@ -51,16 +54,43 @@ PLogLine TAbstractLogLines::NewLine(const std::wstring& Msg, TLogVerbLvl Level, 
 
 void TAbstractLogLines::ReadFromStream(TQuillStream& Stream)
 {
-    ReadSection(Stream, [this](PLogLine line) { Add(std::move(line)); });
+    std::vector<PLogLine> read;
+    try {
+        ReadSection(Stream, read);
+    } catch (...) {
+        AppendAll(std::move(read));
+        throw;
+    }
+    AppendAll(std::move(read));
 }
 
-void TAbstractLogLines::WriteToStream(TQuillStream& Stream) { WriteSection(Stream); }
+void TAbstractLogLines::WriteToStream(TQuillStream& Stream) { WriteSection(Stream, FList); }
 
-void TAbstractLogLines::WriteSection(TQuillStream& Stream) const
+std::vector<PLogLine> TAbstractLogLines::Snapshot() { return FList; }
+
+std::vector<PLogLine> TAbstractLogLines::TakeAll() { return std::exchange(FList, {}); }
+
+void TAbstractLogLines::AppendAll(std::vector<PLogLine> Lines) { AppendAllIn(Lines); }
+
+void TAbstractLogLines::PutBackAtFront(std::vector<PLogLine> Lines) { PutBackAtFrontIn(Lines); }
+
+void TAbstractLogLines::AppendAllIn(std::vector<PLogLine>& Lines)
+{
+    if (FList.empty()) FList = std::move(Lines);
+    else FList.insert(FList.end(), std::make_move_iterator(Lines.begin()), std::make_move_iterator(Lines.end()));
+}
+
+void TAbstractLogLines::PutBackAtFrontIn(std::vector<PLogLine>& Lines)
+{
+    Lines.insert(Lines.end(), std::make_move_iterator(FList.begin()), std::make_move_iterator(FList.end()));
+    FList = std::move(Lines);
+}
+
+void TAbstractLogLines::WriteSection(TQuillStream& Stream, const std::vector<PLogLine>& Lines)
 {
     Stream.WriteHeader(kSignature, StreamVersion);
-    Stream.WriteInteger(CountIn());
-    for (const auto& line : FList) {
+    Stream.WriteInteger(CheckedCast<int32_t>(Lines.size()));
+    for (const auto& line : Lines) {
         Stream.WriteString(line->Msg);
         Stream.WriteInteger(static_cast<int32_t>(line->Level));
         Stream.WriteInteger(line->Indent);
@@ -71,7 +101,7 @@ void TAbstractLogLines::WriteSection(TQuillStream& Stream) const
     Stream.WritePaddingValidation(kSectionCheckBytes);
 }
 
-void TAbstractLogLines::ReadSection(TQuillStream& Stream, const std::function<void(PLogLine)>& append)
+void TAbstractLogLines::ReadSection(TQuillStream& Stream, std::vector<PLogLine>& Lines)
 {
     const uint16_t version = Stream.ReadHeader(kSignature);
     if (version == 0) return; // unusable header, already reported
@@ -80,7 +110,7 @@ void TAbstractLogLines::ReadSection(TQuillStream& Stream, const std::function<vo
     // A damaged count cannot promise more lines than the rest of the file can hold.
     const int32_t count = Stream.ReadInteger();
     Stream.CheckItemsFit(count, MinLineRecordSize);
-    FList.reserve(FList.size() + static_cast<size_t>(count)); // bounded by the file's size, checked above
+    Lines.reserve(Lines.size() + static_cast<size_t>(count)); // bounded by the file's size, checked above
 
     for (int32_t i = 0; i < count; ++i) {
         auto line = std::make_shared<RLogLine>();
@@ -90,7 +120,7 @@ void TAbstractLogLines::ReadSection(TQuillStream& Stream, const std::function<vo
         line->Bold = Stream.ReadBoolean();
         line->Time = Stream.ReadDate();
         Stream.ReadPaddingValidation(kLineCheckBytes);
-        append(std::move(line));
+        Lines.push_back(std::move(line));
     }
     Stream.ReadPaddingValidation(kSectionCheckBytes);
 }

@@ -8,7 +8,6 @@
 // stays valid for as long as the caller holds it, even when the store is cleared
 // meanwhile on another thread. Stored records are not changed after they were added.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,9 +45,24 @@ public:
     virtual int32_t Row2FilteredRow(int32_t Row, TLogVerbLvl Verbosity) = 0;
     virtual int32_t Add(PLogLine Value) = 0;
     virtual PLogLine AddNewLine(const std::wstring& Msg, TLogVerbLvl Level, bool Bold) = 0;
-    // Appends the lines of one "TLogLines" section; a header that does not match reads nothing.
-    virtual void ReadFromStream(TQuillStream& Stream);
+    // Appends the lines of one "TLogLines" section; a header that does not match
+    // reads nothing. The section is read before the store is touched, so what
+    // the stream reports on the way may be logged into this very store. Lines
+    // read before a damaged record are kept.
+    void ReadFromStream(TQuillStream& Stream);
     virtual void WriteToStream(TQuillStream& Stream);
+    // Writes Lines as one "TLogLines" section.
+    static void WriteSection(TQuillStream& Stream, const std::vector<PLogLine>& Lines);
+
+    // The lines at this moment, as one consistent copy.
+    virtual std::vector<PLogLine> Snapshot();
+    // Takes every line out in one step: a line added meanwhile is either taken
+    // or stays in the store, never lost.
+    virtual std::vector<PLogLine> TakeAll();
+    // Appends Lines in their order, in one step.
+    virtual void AppendAll(std::vector<PLogLine> Lines);
+    // Puts lines taken earlier back before the lines added since, in one step.
+    virtual void PutBackAtFront(std::vector<PLogLine> Lines);
 
 protected:
     // The unlocked work shared by both stores.
@@ -57,8 +71,10 @@ protected:
     int32_t CountFilteredIn(TLogVerbLvl Verbosity) const;
     int32_t FilteredRowIn(int32_t Row, TLogVerbLvl Verbosity) const;
     static PLogLine NewLine(const std::wstring& Msg, TLogVerbLvl Level, bool Bold);
-    void ReadSection(TQuillStream& Stream, const std::function<void(PLogLine)>& append);
-    void WriteSection(TQuillStream& Stream) const;
+    // Reads one section into Lines; touches no store.
+    static void ReadSection(TQuillStream& Stream, std::vector<PLogLine>& Lines);
+    void AppendAllIn(std::vector<PLogLine>& Lines);
+    void PutBackAtFrontIn(std::vector<PLogLine>& Lines);
 
     std::vector<PLogLine> FList;
 };

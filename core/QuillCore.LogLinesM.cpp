@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <shared_mutex>
+#include <utility>
 
 #include "core/QuillCore.Error.h"
 
@@ -61,15 +62,32 @@ PLogLine TLogLinesMultiThreaded::AddNewLine(const std::wstring& Msg, TLogVerbLvl
     return line;
 }
 
-// The write lock is not re-entrant, so the section appends directly while it holds it.
-void TLogLinesMultiThreaded::ReadFromStream(TQuillStream& Stream)
-{
-    WriteLock lock(FLock);
-    ReadSection(Stream, [this](PLogLine line) { AppendLocked(std::move(line)); });
-}
-
 void TLogLinesMultiThreaded::WriteToStream(TQuillStream& Stream)
 {
     ReadLock lock(FLock);
-    WriteSection(Stream);
+    WriteSection(Stream, FList);
+}
+
+std::vector<PLogLine> TLogLinesMultiThreaded::Snapshot()
+{
+    ReadLock lock(FLock);
+    return FList;
+}
+
+std::vector<PLogLine> TLogLinesMultiThreaded::TakeAll()
+{
+    WriteLock lock(FLock);
+    return std::exchange(FList, {});
+}
+
+void TLogLinesMultiThreaded::AppendAll(std::vector<PLogLine> Lines)
+{
+    WriteLock lock(FLock);
+    AppendAllIn(Lines);
+}
+
+void TLogLinesMultiThreaded::PutBackAtFront(std::vector<PLogLine> Lines)
+{
+    WriteLock lock(FLock);
+    PutBackAtFrontIn(Lines);
 }

@@ -65,8 +65,11 @@ public:
     int32_t Row2FilteredRow(int32_t Row, TLogVerbLvl Verbosity) override;
     int32_t Add(PLogLine Value) override;
     PLogLine AddNewLine(const std::wstring& Msg, TLogVerbLvl Level, bool Bold) override;
-    void ReadFromStream(TQuillStream& Stream) override;
     void WriteToStream(TQuillStream& Stream) override;
+    std::vector<PLogLine> Snapshot() override;
+    std::vector<PLogLine> TakeAll() override;
+    void AppendAll(std::vector<PLogLine> Lines) override;
+    void PutBackAtFront(std::vector<PLogLine> Lines) override;
 
 private:
     int32_t AppendLocked(PLogLine Value); // the caller holds the write lock

@@ -4,6 +4,9 @@
 
 class TLogLinesSingleThreaded : public TAbstractLogLines {
 public:
+    TLogLinesSingleThreaded() = default;
+    // A store that holds Lines.
+    explicit TLogLinesSingleThreaded(std::vector<PLogLine> Lines) { AppendAllIn(Lines); }
     ~TLogLinesSingleThreaded() override;
 
     PLogLine getItem(int32_t Index) override;

@@ -90,12 +90,16 @@ void TRamLog::AutoSave()
     std::unique_lock saving(FSaveLock, std::try_to_lock);
     if (!saving.owns_lock()) return;
 
-    if (Lines->Count() > MaxLines) {
+    // The lines leave the store in one step, so a line that another thread
+    // adds meanwhile is neither lost nor saved twice; should the save fail,
+    // they go back in front of the lines added since.
+    if (Lines->Count() > LineLimit) {
+        TLogLinesSingleThreaded taken(Lines->TakeAll());
         try {
-            SaveToFile(TAppDataCore::AppDataFolder(false) + LargeSaveName);
-            Lines->Clear();
+            WriteLogFile(TAppDataCore::AppDataFolder(false) + LargeSaveName, taken);
         }
         catch (...) {
+            Lines->PutBackAtFront(taken.TakeAll());
         }
     }
 
@@ -154,36 +158,29 @@ void TRamLog::PopUpWindow() { CallObserver(TCall::PopUp); }
 std::wstring TRamLog::GetAsText()
 {
     std::wstring text;
-    const int32_t count = Lines->Count();
-    for (int32_t i = 0; i < count; ++i) text += Lines->getItem(i)->Msg + L"\r\n";
+    for (const PLogLine& line : Lines->Snapshot()) text += line->Msg + L"\r\n";
     return RemoveLastEnter(text);
 }
 
 void TRamLog::SaveAsText(const std::wstring& FullPath) { StringToFile(FullPath, GetAsText(), true, wpAuto); }
 
-void TRamLog::SaveToStream(TQuillStream& Stream)
+void TRamLog::SaveToStream(TQuillStream& Stream) { WriteLog(Stream, *Lines); }
+
+void TRamLog::WriteLog(TQuillStream& Stream, TAbstractLogLines& From)
 {
     Stream.WriteHeader(kSignature, kVersion);
-    Lines->WriteToStream(Stream);
+    From.WriteToStream(Stream);
     Stream.WritePaddingValidation(64);
-}
-
-bool TRamLog::LoadFromStream(TQuillStream& Stream)
-{
-    if (Stream.ReadHeader(kSignature) != kVersion) return false;
-    Lines->ReadFromStream(Stream);
-    Stream.ReadPaddingValidation(64);
-    return true;
 }
 
 // The log goes to a file beside the old one, which it then replaces in one
 // step: a crash or a failure during the save leaves the previous save whole.
-void TRamLog::SaveToFile(const std::wstring& FullPath)
+void TRamLog::WriteLogFile(const std::wstring& FullPath, TAbstractLogLines& From)
 {
     const std::wstring temporary = FullPath + L".tmp";
     try {
         auto stream = TQuillStream::CreateWrite(temporary);
-        SaveToStream(*stream);
+        WriteLog(*stream, From);
         stream->FlushBuffer(); // a write failure reaches the caller, not the destructor
     }
     catch (...) {
@@ -196,6 +193,16 @@ void TRamLog::SaveToFile(const std::wstring& FullPath)
         throw EInOutError(L"Cannot save the log to " + FullPath + L": " + error);
     }
 }
+
+bool TRamLog::LoadFromStream(TQuillStream& Stream)
+{
+    if (Stream.ReadHeader(kSignature) != kVersion) return false;
+    Lines->ReadFromStream(Stream);
+    Stream.ReadPaddingValidation(64);
+    return true;
+}
+
+void TRamLog::SaveToFile(const std::wstring& FullPath) { WriteLogFile(FullPath, *Lines); }
 
 bool TRamLog::LoadFromFile(const std::wstring& FullPath)
 {

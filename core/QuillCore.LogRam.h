@@ -69,6 +69,8 @@ public:
 
     // The time the automatic saves go by; tests replace it to move time on.
     std::function<TDateTime()> Clock;
+    // The line count past which the log moves into LargeSaveName; tests lower it.
+    int32_t LineLimit = MaxLines;
 
 private:
     struct TObserverSlot;
@@ -76,6 +78,9 @@ private:
 
     void AddLine(const std::wstring& Msg, TLogVerbLvl Level, bool Bold = false);
     void AutoSave();
+    // The whole ".logbin" form of the lines of From.
+    static void WriteLog(TQuillStream& Stream, TAbstractLogLines& From);
+    static void WriteLogFile(const std::wstring& FullPath, TAbstractLogLines& From);
     void CallObserver(TCall call);
 
     std::shared_ptr<TObserverSlot> FLogObserver;

@@ -19,6 +19,7 @@ void TMemoryStream::SetPosition(int64_t position)
 
 void TMemoryStream::Write(std::string_view bytes)
 {
+    if (bytes.empty()) return; // an empty view may carry a null pointer, which memcpy must not get
     if (FPosition + bytes.size() > FBytes.size()) FBytes.resize(FPosition + bytes.size());
     std::memcpy(FBytes.data() + FPosition, bytes.data(), bytes.size());
     FPosition += bytes.size();
@@ -27,6 +28,7 @@ void TMemoryStream::Write(std::string_view bytes)
 size_t TMemoryStream::Read(char* buffer, size_t count)
 {
     const size_t available = std::min(count, FBytes.size() - FPosition);
+    if (available == 0) return 0; // nothing to copy, and buffer may be null
     std::memcpy(buffer, FBytes.data() + FPosition, available);
     FPosition += available;
     return available;

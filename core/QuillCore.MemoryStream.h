@@ -17,6 +17,8 @@ public:
 
     // Writes at the position (growing the stream as needed) and moves past the bytes.
     void Write(std::string_view bytes);
+    // Makes room for Capacity bytes in all, so that writes up to it do not reallocate.
+    void Reserve(size_t Capacity) { FBytes.reserve(Capacity); }
     // Reads up to count bytes from the position; returns how many were read.
     size_t Read(char* buffer, size_t count);
 

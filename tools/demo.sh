@@ -7,8 +7,9 @@
 #       PREFIX  the demo's Wine prefix; seeded when it is created
 #       BUILD   the win64 build tree (SeedDemo.exe, DemoInstaller.exe, AddRootCert.exe)
 #       STATE   a folder for the certificates, the signed installer and the server
-#     Unsnarler's INI file in the prefix gets the [Installer] settings that
-#     point at the local server and the demo publisher.
+#     Unsnarler's INI file in the prefix gets the [Installer] setting that
+#     points at the local server; the prefix's machine registry names the demo
+#     publisher (HKLM\SOFTWARE\Unsnarler\Installer, value Publisher).
 #   demo.sh stop STATE
 set -euo pipefail
 tools=$(cd "$(dirname "$0")" && pwd)
@@ -75,7 +76,9 @@ start)
   # The application's data folder: the user's roaming application data + "Unsnarler".
   appdata=$(in_prefix cmd /c echo %APPDATA% | tr -d '\r')
   ini=$(in_prefix winepath -u "$appdata\\Unsnarler\\Unsnarler.ini" | tr -d '\r')
-  ini_set "$ini" Installer "Server=https://localhost:$port" "Publisher=$publisher"
+  ini_set "$ini" Installer "Server=https://localhost:$port"
+  # The publisher lives where only administrators can write, not in the INI file.
+  in_prefix reg add 'HKLM\SOFTWARE\Unsnarler\Installer' /v Publisher /t REG_SZ /d "$publisher" /f >/dev/null
   echo "demo: installer served at https://localhost:$port$installer_path"
   ;;
 stop)

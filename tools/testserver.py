@@ -14,6 +14,7 @@ Paths it answers (besides --serve files):
   /ok                       200, a short text
   /bytes/N                  200, N bytes with a Content-Length
   /bytes-undeclared/N       200, N bytes without a Content-Length
+  /declared/N               200 declaring N bytes, then 16 bytes and the end
   /status/CODE              that status code with its standard reason phrase
   /empty                    200 with an empty body
   /redirect/N/TAG           302 to /redirect/N-1/TAG ... /redirect/0/TAG answers 200
@@ -101,6 +102,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(b"Hello from the test server\n", content_type="text/plain")
         elif len(parts) == 2 and parts[0] in ("bytes", "bytes-undeclared") and parts[1].isdigit():
             self.send_body(pattern(int(parts[1])), declared=parts[0] == "bytes")
+        elif len(parts) == 2 and parts[0] == "declared" and parts[1].isdigit():
+            self.send_response(200)
+            self.send_header("Content-Length", parts[1])
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(pattern(16))
         elif len(parts) == 2 and parts[0] == "status" and parts[1].isdigit():
             self.send_body(b"status page\n", code=int(parts[1]), content_type="text/plain")
         elif path == "/empty":

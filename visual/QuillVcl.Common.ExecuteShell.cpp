@@ -7,6 +7,7 @@
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.IO.h"
 #include "core/platform/Platform.h"
+#include "visual/QuillVcl.Common.ComApartment.h"
 #include "visual/QuillVcl.Common.Dialogs.h"
 #include "visual/QuillVcl.Common.IO.h"
 
@@ -52,6 +53,7 @@ bool ExecuteFile(const std::wstring& FileName, const std::wstring& Params, bool 
 {
     RequireFile(L"ExecuteFile", FileName);
     const std::wstring workFolder = ExtractFolder(FileName, true);
+    TComApartment apartment;
     const int answer = ShellAnswer(ShellExecuteW(nullptr, L"open", FileName.c_str(), Params.c_str(),
                                                  workFolder.empty() ? nullptr : workFolder.c_str(), WindowState));
     if (answer > 32) return true;
@@ -70,12 +72,14 @@ bool ExecuteAsAdmin(const std::wstring& FileName, const std::wstring& Params, TH
     info.lpFile = FileName.c_str();
     info.lpParameters = Params.c_str();
     info.nShow = SW_SHOWNORMAL;
+    TComApartment apartment;
     return ShellExecuteExW(&info) != FALSE;
 }
 
 bool ExecuteExplorerSelect(const std::wstring& FileName)
 {
     RequireFile(L"ExecuteExplorerSelect", FileName);
+    TComApartment apartment;
     PIDLIST_ABSOLUTE item = ILCreateFromPathW(FileName.c_str());
     if (!item) return false;
     const HRESULT answer = SHOpenFolderAndSelectItems(item, 0, nullptr, 0);
@@ -87,5 +91,6 @@ bool ExecuteExplorerSelect(const std::wstring& FileName)
 void ExploreFolder(const std::wstring& FolderPath)
 {
     if (FolderPath.empty() || !DirectoryExistMsg(FolderPath)) return;
+    TComApartment apartment;
     ShellExecuteW(nullptr, L"explore", FolderPath.c_str(), nullptr, nullptr, SW_SHOW);
 }

@@ -12,6 +12,7 @@
 #include "core/platform/Platform.h"
 #include "core/QuillCore.IO.h"
 #include "toolkit/Forms.h"
+#include "visual/QuillVcl.Common.ComApartment.h"
 #include "visual/QuillVcl.Common.Dialogs.h"
 
 namespace {
@@ -51,22 +52,6 @@ public:
 
 private:
     T* FPtr = nullptr;
-};
-
-// The shell's dialogs are COM objects: the calling thread needs an apartment
-// for them. One that has it already keeps it as it is.
-class TComApartment {
-public:
-    TComApartment() : FResult(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-    ~TComApartment()
-    {
-        if (SUCCEEDED(FResult)) CoUninitialize();
-    }
-    TComApartment(const TComApartment&) = delete;
-    TComApartment& operator=(const TComApartment&) = delete;
-
-private:
-    HRESULT FResult;
 };
 
 bool PickFolderModern(std::wstring& folder, const std::wstring& title, TFileDialogOptions options)
@@ -131,6 +116,7 @@ bool RecycleItem(const std::wstring& ItemName, bool ToRecycleBin, bool Confirm, 
     operation.wFunc = FO_DELETE;
     operation.pFrom = source.c_str();
     operation.fFlags = static_cast<FILEOP_FLAGS>(RecycleFlags(ToRecycleBin, Confirm, Silent));
+    TComApartment apartment;
     return SHFileOperationW(&operation) == 0;
 }
 

@@ -46,7 +46,8 @@ std::wstring TrustFailureText(LONG status)
 
 } // namespace
 
-bool VerifyFileSignature(const std::wstring& FileName, const std::wstring& ExpectedPublisher, std::wstring& Reason)
+bool VerifyFileSignature(const std::wstring& FileName, const std::wstring& ExpectedPublisher, std::wstring& Reason,
+                         void* OpenFile)
 {
     Reason.clear();
     if (ExpectedPublisher.empty()) {
@@ -62,6 +63,15 @@ bool VerifyFileSignature(const std::wstring& FileName, const std::wstring& Expec
     WINTRUST_FILE_INFO file{};
     file.cbStruct = sizeof(file);
     file.pcwszFilePath = FileName.c_str();
+    if (OpenFile) {
+        // The check reads from where the handle stands.
+        LARGE_INTEGER start{};
+        if (!SetFilePointerEx(static_cast<HANDLE>(OpenFile), start, nullptr, FILE_BEGIN)) {
+            Reason = L"The file cannot be read.";
+            return false;
+        }
+        file.hFile = static_cast<HANDLE>(OpenFile);
+    }
     WINTRUST_DATA trust{};
     trust.cbStruct = sizeof(trust);
     trust.dwUIChoice = WTD_UI_NONE;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 #include "core/QuillCore.Error.h"
 #include "visual/QuillVcl.Common.CenterControl.h"
@@ -36,7 +37,14 @@ TAppData::TAppData(const std::wstring& aAppName, const std::wstring& WindowClass
     Translator = new TTranslator(this);
     if (!RunningHome()) Translator->LoadLastTranslation();
     LogVerb(AppName() + GetVersionInfoV() + L" started.");
-    static const bool atExit = (std::atexit(FinalizeApplication), true);
+    // At exit nobody is left to hear of a failure.
+    static const bool atExit = (std::atexit([] {
+                                    try {
+                                        FinalizeApplication();
+                                    } catch (...) {
+                                    }
+                                }),
+                                true);
     (void)atExit;
 }
 
@@ -59,13 +67,27 @@ void FinalizeApplication()
     static bool running = false;
     if (running) return;
     running = true;
-    Application->DestroyComponents();
+    struct TDone {
+        ~TDone() { running = false; }
+    } done;
+
+    // A form whose destruction raises is gone all the same (Free deletes it);
+    // the others are freed after it, and the settings are still written.
+    std::exception_ptr failure;
+    for (;;) {
+        try {
+            Application->DestroyComponents();
+            break;
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
     if (AppData) {
         TAppData* object = AppData;
         AppData = nullptr;
         delete object; // the core clears the application name last
     }
-    running = false;
+    if (failure) std::rethrow_exception(failure);
 }
 
 TForm* TAppData::CreateMainFormWith(const TFactory& Make, bool MainFormOnTaskbar, bool Show, TAutoState AutoState)

@@ -182,6 +182,8 @@ extern TAppData* AppData;
 
 // Shutdown: frees the forms the platform application owns, then the
 // application object (log window, translator, "AppData Settings", log), and
-// clears AppData. Runs once; also registered to run at process exit.
+// clears AppData. Runs once; also registered to run at process exit. When a
+// form's destruction raises, the rest is done all the same and the first
+// error is raised afterwards.
 void FinalizeApplication();
 

@@ -7,6 +7,7 @@
 #include "core/QuillCore.IO.h"
 #include "core/platform/Platform.h"
 #include "toolkit/Forms.h"
+#include "visual/QuillVcl.Common.ComApartment.h"
 #include "visual/QuillVcl.Common.IO.h"
 #include "visual/QuillVcl.Common.Registry.h"
 
@@ -82,6 +83,7 @@ bool RunSelfAtStartUp(bool Active) { return RunFileAtStartUp(platform::Executabl
 
 void Restart()
 {
+    TComApartment apartment;
     ShellExecuteW(nullptr, L"open", platform::ExecutablePath().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     Application->Terminate();
 }
@@ -112,11 +114,31 @@ std::string SelfDeleteScript(const std::wstring& ExePath, const std::wstring& Sc
                             L"del \"%s\"\r\n"
                             L"if exist \"%s\" goto delete_exe\r\n"
                             L"del \"%s\"\r\n";
-    std::wstring text = format;
-    for (const std::wstring* value : {&ExePath, &ExePath, &ScriptPath}) text.replace(text.find(L"%s"), 2, *value);
+    // cmd expands "%" even between quotes: a path names itself only with every
+    // "%" doubled. The other characters that cmd treats specially ("&", "^",
+    // "(", ")") are plain text between the quotes, and no path holds a quote.
+    auto quoted = [](const std::wstring& path) {
+        std::wstring out;
+        for (wchar_t c : path) {
+            out += c;
+            if (c == L'%') out += L'%';
+        }
+        return out;
+    };
+    const std::wstring values[] = {quoted(ExePath), quoted(ExePath), quoted(ScriptPath)};
+    // One pass over the format: an inserted value is never searched again.
+    std::wstring text;
+    size_t next = 0;
+    for (const wchar_t* c = format; *c; ++c) {
+        if (c[0] == L'%' && c[1] == L's') {
+            text += values[next++];
+            ++c;
+        } else {
+            text += *c;
+        }
+    }
     return ToConsoleCodePage(text);
 }
-
 std::wstring SelfDeleteScriptPath(const std::wstring& ExeShortName)
 {
     const std::wstring temp = platform::TempFolder();

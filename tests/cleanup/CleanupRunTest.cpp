@@ -33,6 +33,7 @@ using Lines = std::vector<std::wstring>;
 namespace {
 
 const wchar_t kPublisher[] = L"Unsnarler Test Publisher, Inc.";
+const wchar_t kInstallerPolicyKey[] = L"SOFTWARE\\Unsnarler\\Installer";
 const wchar_t kComplete[] = L"=== Cleanup complete ===";
 const wchar_t kCountdownStart[] = L"Installer running... 15:00 remaining";
 const wchar_t kCountdownOneSecond[] =
@@ -243,8 +244,9 @@ public:
             throw std::runtime_error("cannot copy Unsnarler.exe");
         std::ofstream(std::filesystem::path(FFolder + L"portable.marker")) << "";
         std::ofstream ini(std::filesystem::path(FFolder + L"Unsnarler.ini"), std::ios::binary);
-        ini << "[Installer]\r\nServer=" << WideToUtf8(server) << "\r\nPublisher=" << WideToUtf8(kPublisher)
-            << "\r\n";
+        // A publisher in the user's INI file has no say: the one in the machine's
+        // registry (set for the whole suite) decides.
+        ini << "[Installer]\r\nServer=" << WideToUtf8(server) << "\r\nPublisher=Other Test Publisher\r\n";
         ini.close();
         EmptyTrash();
         SetEnvironmentVariableW(L"XDG_DATA_HOME", TrashUnixHome().c_str());
@@ -347,7 +349,12 @@ protected:
         const std::wstring fixture = platform::EnvironmentVariable(L"QUILL_CLEANUP_FIXTURE");
         SetEnvironmentVariableW(L"QUILL_TEST_SERVER", (fixture + L"/server").c_str());
         SetEnvironmentVariableW(L"QUILL_SIGNED_FILES", fixture.c_str());
+        // Where only administrators can write: the publisher the installer must carry.
+        ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, kInstallerPolicyKey, L"Publisher", REG_SZ, kPublisher,
+                                  sizeof(kPublisher)),
+                  ERROR_SUCCESS);
     }
+    static void TearDownTestSuite() { RegDeleteTreeW(HKEY_LOCAL_MACHINE, kInstallerPolicyKey); }
     void SetUp() override { MakeMachineClean(); }
     void TearDown() override { MakeMachineClean(); }
 };
@@ -619,8 +626,8 @@ TEST_F(CleanupRun, CloseIsRefusedDuringTheDownloadAndAcceptedDuringTheCountdown)
     // The installer settings are in the INI file for the user to find; the
     // values the user wrote stay.
     const std::string ini = ReadFileBytes(app.IniFile());
-    EXPECT_NE(std::string::npos, ini.find("Publisher=" + WideToUtf8(kPublisher))) << ini;
-    EXPECT_NE(std::string::npos, ini.find("MaxDownloadMiB=512")) << ini;
+    EXPECT_NE(std::string::npos, ini.find("Server=" + WideToUtf8(Server(L"/slow/3000/signed")))) << ini;
+    EXPECT_NE(std::string::npos, ini.find("MaxDownloadMiB=64")) << ini;
 }
 
 // The countdown to zero, through the test hook that shortens the timer's period.

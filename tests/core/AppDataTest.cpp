@@ -190,11 +190,14 @@ TEST_F(AppDataCoreTest, AStoredOpacityOutsideOneByteIsRejected)
         TAppDataCore::ForgetProcessStateForTests();
         EXPECT_EQ(Construct()->Opacity, 255) << stored;
     }
-    WriteBytes(ini, "[AppData Settings]\r\nOpacity=0\r\nHintType=7\r\n");
-    TAppDataCore::ForgetProcessStateForTests();
-    auto app = Construct();
-    EXPECT_EQ(app->Opacity, 0);
-    EXPECT_EQ(static_cast<int>(app->HintType()), 7); // stored unchanged
+    // A kind outside the three is stored unchanged, also past one byte.
+    for (int stored : {7, 256, -1, 2147483647}) {
+        WriteBytes(ini, "[AppData Settings]\r\nOpacity=0\r\nHintType=" + std::to_string(stored) + "\r\n");
+        TAppDataCore::ForgetProcessStateForTests();
+        auto app = Construct();
+        EXPECT_EQ(app->Opacity, 0);
+        EXPECT_EQ(static_cast<int>(app->HintType()), stored);
+    }
 }
 
 TEST_F(AppDataCoreTest, LogForwardersReachTheLog)

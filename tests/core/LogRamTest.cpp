@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <future>
 
 #include "core/QuillCore.AppData.h"
 #include "core/QuillCore.Error.h"
@@ -268,4 +271,56 @@ TEST_F(RamLogAutoSaveTest, TheLineAfterOneMillionMovesTheLogToAFile)
     EXPECT_EQ(log.Count(false, lvDebug), 0);
     EXPECT_EQ(LinesInFile(large), TRamLog::MaxLines + 1);
     EXPECT_FALSE(platform::FileExists(periodic));
+}
+
+// A save that fails leaves every line in the log, in its order, and the next
+// line tries again.
+TEST_F(RamLogAutoSaveTest, AFailedMoveToTheFileKeepsEveryLine)
+{
+    TRamLog log(false, nullptr, false);
+    log.LineLimit = 3;
+    std::filesystem::create_directory(FsPath(large)); // a folder where the file should go
+    for (int i = 1; i <= 5; ++i) log.AddInfo(L"line " + std::to_wstring(i));
+    ASSERT_EQ(log.Count(false, lvDebug), 5);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(log.Lines->getItem(i)->Msg, L"line " + std::to_wstring(i + 1));
+    std::filesystem::remove(FsPath(large));
+    log.AddInfo(L"line 6");
+    EXPECT_EQ(LinesInFile(large), 6);
+    EXPECT_EQ(log.Count(false, lvDebug), 0);
+}
+
+// Loading a file whose inner header is damaged into the application's own log:
+// the header reader reports into the log that is being loaded. With a log for
+// several threads that report must not wait for the load's own lock.
+TEST_F(RamLogAutoSaveTest, ADamagedFileLoadsIntoTheApplicationLogWithoutHanging)
+{
+    for (bool multiThreaded : {false, true}) {
+        SCOPED_TRACE(multiThreaded ? "multi-threaded" : "single-threaded");
+        app.reset();
+        TAppDataCore::ForgetProcessStateForTests();
+        app = std::make_unique<TAppDataCore>(appName, L"", multiThreaded);
+        AppDataCore = app.get(); // where the stream reports
+        TRamLog source(false, nullptr, false);
+        source.AddInfo(L"one");
+        const std::wstring file = temp / L"damaged.logbin";
+        source.SaveToFile(file);
+        std::string bytes = ReadBytes(file);
+        bytes[25] = 'X'; // the inner signature
+        WriteBytes(file, bytes);
+
+        auto load = std::async(std::launch::async, [&] {
+            try {
+                app->RamLog->LoadFromFile(file);
+                return std::wstring(L"loaded");
+            } catch (const EQuillError& e) {
+                return e.Message();
+            }
+        });
+        if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            std::fprintf(stderr, "the load hangs: the report waits for the load's own lock\n");
+            std::_Exit(1); // the hung thread holds the log; nothing can be cleaned up
+        }
+        EXPECT_EQ(load.get(), L"Invalid checkpoint!!");
+        EXPECT_EQ(app->RamLog->GetAsText(), L"Signature mismatch: TLogLines");
+    }
 }

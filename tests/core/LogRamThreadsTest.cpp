@@ -3,11 +3,13 @@
 
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "core/QuillCore.LogRam.h"
 #include "core/platform/Platform.h"
+#include "tests/support/AppFixture.h"
 #include "tests/support/RecordingObserver.h"
 
 // Calls from other threads wait for the interface thread, and reach only an
@@ -86,4 +88,45 @@ TEST(RamLogThreads, WritersAndTheInterfaceThreadTogether)
     EXPECT_GT(seen, 0u);
     for (int32_t i = 0; i < log.Count(false, lvDebug); ++i)
         EXPECT_EQ(log.Lines->getItem(i)->Msg.find(L'\n'), std::wstring::npos);
+}
+
+// Several writers past the size limit while the interface thread reads: every
+// line ends up exactly once, in the moved-out file or in the log.
+class RamLogLimitThreads : public AppFixture {};
+
+TEST_F(RamLogLimitThreads, NoLineIsLostWhenTheLogMovesToItsFile)
+{
+    auto app = Construct();
+    const std::wstring large = TAppDataCore::AppDataFolder(false) + TRamLog::LargeSaveName;
+    TRamLog log(false, nullptr, true);
+    const TDateTime start = platform::Now();
+    log.Clock = [start] { return start; }; // no periodic save
+    // One move to the file: the lines left after it stay under the limit.
+    constexpr int kWriters = 4, kLinesEach = 3000;
+    log.LineLimit = 8000;
+
+    std::atomic<int> running{kWriters};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < kLinesEach; ++i) log.AddInfo(std::to_wstring(w) + L":" + std::to_wstring(i));
+            --running;
+        });
+    while (running > 0) { // reading while the lines move out must neither fail nor race
+        (void)log.GetAsText();
+        (void)log.Count(false, lvDebug);
+    }
+    for (auto& t : writers) t.join();
+
+    TRamLog moved(false, nullptr, false);
+    ASSERT_TRUE(moved.LoadFromFile(large));
+    std::multiset<std::wstring> seen;
+    for (TRamLog* part : {&moved, &log})
+        for (int32_t i = 0; i < part->Count(false, lvDebug); ++i) seen.insert(part->Lines->getItem(i)->Msg);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kWriters * kLinesEach));
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kLinesEach; ++i)
+            EXPECT_EQ(seen.count(std::to_wstring(w) + L":" + std::to_wstring(i)), 1u) << w << ":" << i;
+    EXPECT_GT(moved.Count(false, lvDebug), log.LineLimit);
+    app.reset();
 }

@@ -29,6 +29,23 @@ TEST(MemoryStream, WritesReadsAndMovesThePosition)
     EXPECT_EQ(stream.Position(), 0);
 }
 
+// Nothing to move: an empty stream and an empty view carry null pointers,
+// which must never reach memcpy (UBSan in the native build reports it).
+TEST(MemoryStream, EmptyReadsAndWritesChangeNothing)
+{
+    TMemoryStream stream;
+    stream.Write(std::string_view());
+    EXPECT_EQ(stream.Size(), 0);
+    EXPECT_EQ(stream.Read(nullptr, 0), 0u);
+    char buffer[4] = {};
+    EXPECT_EQ(stream.Read(buffer, sizeof(buffer)), 0u);
+    stream.Write("ab");
+    stream.Write(std::string_view());
+    EXPECT_EQ(stream.Bytes(), "ab");
+    EXPECT_EQ(stream.Position(), 2);
+    EXPECT_EQ(stream.Read(nullptr, 0), 0u);
+}
+
 TEST(MemoryStream, SaveToFileReplacesTheWholeFile)
 {
     testsupport::TempFolder folder;

@@ -30,6 +30,7 @@ TEST(PathRoutines, ExtractFolder)
         {L"C:\\Data\\a.txt", L"C:\\Data\\"}, {L"C:\\a.txt", L"C:\\"},       {L"a.txt", L""},
         {L"C:\\Data\\", L"C:\\Data\\"},      {L"C:/Data/a.txt", L"C:/Data\\"}, {L"\\a.txt", L"\\"},
         {L"\\\\srv\\share\\f", L"\\\\srv\\share\\"},
+        {L"C:/a.txt", L"C:/"},               {L"/a.txt", L"/"},
     };
     for (const auto& c : cases) EXPECT_EQ(ExtractFolder(c.path, true), c.folder) << c.path;
 

@@ -40,7 +40,7 @@ TEST(HttpOptions, ResetGivesTheClientDefaults)
     EXPECT_FALSE(options.AllowCookies);
     EXPECT_EQ(options.ResponseTimeout, 60000);
     EXPECT_EQ(options.ConnectionTimeout, 60000);
-    EXPECT_EQ(options.MaxResponseSize, int64_t{512} * 1024 * 1024);
+    EXPECT_EQ(options.MaxResponseSize, int64_t{64} * 1024 * 1024);
     // A product token with version 1.0, then "(<name> HttpDownloader; +<address>)".
     EXPECT_TRUE(std::regex_match(WideToUtf8(options.UserAgent),
                                  std::regex(R"([!-~]+/1\.0 \([^;()]+ HttpDownloader; \+https?://[^ ()]+\))")))
@@ -161,6 +161,8 @@ TEST(DownloadToMemory, BodyLargerThanTheLimitEndsTheTransfer)
         {L"/bytes/1048577", false},
         {L"/bytes-undeclared/1048577", false},
         {L"/endless", false},
+        // 4 GiB + 100 declared: read as 32 bits it would pass as 100.
+        {L"/declared/4294967396", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(WideToUtf8(c.Path));

@@ -1,5 +1,7 @@
 // VerifyFileSignature on copies of a small program of ours, signed at test time
 // with throwaway certificates (tests/download/fixture.sh).
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "core/QuillCore.Encoding.h"
@@ -32,5 +34,14 @@ TEST(VerifyFileSignature, TrustsOnlyAnIntactSignatureOfTheExpectedPublisher)
         std::wstring reason = L"left over";
         EXPECT_EQ(VerifyFileSignature(folder + c.File, c.Publisher, reason), c.Trusted);
         EXPECT_EQ(reason, c.Reason);
+        // The same through a handle that holds the file open, read from wherever it stands.
+        HANDLE file = CreateFileW((folder + c.File).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        SetFilePointer(file, 100, nullptr, FILE_BEGIN);
+        reason = L"left over";
+        EXPECT_EQ(VerifyFileSignature(folder + c.File, c.Publisher, reason, file), c.Trusted);
+        EXPECT_EQ(reason, c.Reason);
+        CloseHandle(file);
     }
 }

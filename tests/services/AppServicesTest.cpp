@@ -7,6 +7,7 @@
 
 #include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
+#include "core/QuillCore.IO.h"
 #include "core/platform/Platform.h"
 #include "tests/services/ServiceTestSupport.h"
 #include "tests/support/FrameFixture.h"
@@ -66,35 +67,69 @@ TEST(FolderEntries, UninstallerAndFolderEntriesAreWrittenAndRead)
     RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\PrismWorks\\" + app).c_str());
 }
 
-TEST(SelfDeletion, TheScriptDeletesTheProgramAndItselfWhereverTheyAre)
+TEST(SelfDeletion, TheScriptNamesEveryPathExactly)
 {
     // cmd.exe reads batch files in the OEM code page: "\u00fc" is 0x81 there
     // (437 and 850 alike), 0xFC in the ANSI page.
     EXPECT_EQ(SelfDeleteScript(L"C:\\M\u00fcll\\A.exe", L"C:\\T\\A.BAT"),
               ":delete_exe\r\ndel \"C:\\M\x81ll\\A.exe\"\r\nif exist \"C:\\M\x81ll\\A.exe\" goto delete_exe\r\n"
               "del \"C:\\T\\A.BAT\"\r\n");
+    // "%" is doubled, since cmd expands it even between quotes; a "%s" in a
+    // path is text, not a place for the next value.
+    EXPECT_EQ(SelfDeleteScript(L"C:\\%s\\50%off\\A.exe", L"C:\\T%\\A.BAT"),
+              ":delete_exe\r\ndel \"C:\\%%s\\50%%off\\A.exe\"\r\nif exist \"C:\\%%s\\50%%off\\A.exe\" goto "
+              "delete_exe\r\ndel \"C:\\T%%\\A.BAT\"\r\n");
     // What the console page cannot hold is not written as a "?" wildcard.
     EXPECT_EQ(SelfDeleteScript(L"C:\\Smile \U0001F600\\A.exe", L"C:\\T\\A.BAT"), "");
+}
 
-    // A folder whose name differs between the two code pages; the program
-    // still runs for a moment when the script starts, so the script keeps
-    // trying until it is gone.
-    const std::wstring folder = MakeScratchFolder(L"SelfDelete M\u00fcll");
-    const std::wstring victim = CopyHelperAs(folder, L"Victim.exe");
-    const std::wstring script = SelfDeleteScriptPath(L"Victim");
-    EXPECT_EQ(script.substr(script.size() - 11), L"\\Victim.BAT");
-    TStartedProcesses running;
-    running.Start(victim, L"2");
-    ASSERT_TRUE(StartSelfDeleteScript(victim, L"Victim"));
-    bool gone = false;
-    for (int i = 0; i < 200 && !gone; ++i) {
-        gone = !platform::FileExists(victim) && !platform::FileExists(script);
-        if (!gone) Sleep(50);
+// Under the real cmd.exe: the program in a folder whose name cmd could misread
+// is deleted, and a program at the path a misreading would give stays. The
+// program still runs for a moment when the script starts, so the script keeps
+// trying until it is gone.
+TEST(SelfDeletion, TheScriptDeletesTheProgramAndNothingElse)
+{
+    struct Case {
+        std::wstring Folder;  // the program's folder
+        std::wstring Misread; // a folder that a misreading of the script would name, or empty
+    };
+    const Case cases[] = {
+        {L"SelfDelete 50%off", L"SelfDelete 50off"},
+        {L"SelfDelete %TEMP%x", L""},
+        {L"SelfDelete %s and %s", L""},
+        {L"SelfDelete a&b ^c (d)", L"SelfDelete a"},
+        {L"SelfDelete M\u00fcll", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.Folder));
+        const std::wstring folder = MakeScratchFolder(c.Folder);
+        const std::wstring victim = CopyHelperAs(folder, L"Victim.exe");
+        // A bystander where a misread path would point.
+        std::wstring bystander;
+        if (!c.Misread.empty())
+            bystander = CopyHelperAs(MakeScratchFolder(c.Misread), L"Victim.exe");
+        const std::wstring script = SelfDeleteScriptPath(L"Victim");
+        EXPECT_EQ(script.substr(script.size() - 11), L"\\Victim.BAT");
+        TStartedProcesses running;
+        running.Start(victim, L"2");
+        ASSERT_TRUE(StartSelfDeleteScript(victim, L"Victim"));
+        bool gone = false;
+        for (int i = 0; i < 200 && !gone; ++i) {
+            gone = !platform::FileExists(victim) && !platform::FileExists(script);
+            if (!gone) Sleep(50);
+        }
+        EXPECT_TRUE(gone) << "program or script left behind";
+        if (!bystander.empty()) {
+            EXPECT_TRUE(platform::FileExists(bystander)) << "deleted a program the script does not name";
+            RemoveTree(ExtractFolder(bystander, true));
+        }
+        RemoveTree(folder);
     }
-    EXPECT_TRUE(gone) << "program or script left behind";
-    RemoveTree(folder);
+}
 
-    // A program whose path the script cannot name stays, and no script is started.
+// A program whose path the script cannot name stays, and no script is started.
+TEST(SelfDeletion, APathTheConsolePageCannotHoldStartsNoScript)
+{
     const std::wstring odd = MakeScratchFolder(L"SelfDelete \U0001F600");
     const std::wstring kept = CopyHelperAs(odd, L"Kept.exe");
     EXPECT_FALSE(StartSelfDeleteScript(kept, L"Kept"));

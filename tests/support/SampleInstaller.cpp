@@ -1,3 +1,20 @@
 // A stand-in installer: a small program of ours that the signature tests sign in
-// several ways. Run, it does nothing and ends.
-int wmain() { return 0; }
+// several ways. Run, it ends at once; when QUILL_SAMPLE_REPORT names a file, it
+// first writes there (UTF-16) its own path and its working folder, a line each.
+#include <windows.h>
+
+int wmain()
+{
+    wchar_t report[MAX_PATH], self[MAX_PATH], folder[MAX_PATH];
+    if (!GetEnvironmentVariableW(L"QUILL_SAMPLE_REPORT", report, MAX_PATH)) return 0;
+    const DWORD selfLength = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const DWORD folderLength = GetCurrentDirectoryW(MAX_PATH, folder);
+    HANDLE file = CreateFileW(report, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    DWORD written = 0;
+    WriteFile(file, self, selfLength * sizeof(wchar_t), &written, nullptr);
+    WriteFile(file, L"\n", sizeof(wchar_t), &written, nullptr);
+    WriteFile(file, folder, folderLength * sizeof(wchar_t), &written, nullptr);
+    CloseHandle(file);
+    return 0;
+}

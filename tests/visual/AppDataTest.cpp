@@ -196,6 +196,31 @@ TEST_F(AppDataFrame, MainFormLivesAsTheFrameSays)
     EXPECT_EQ(ini.ReadSection(L"frmRamLog").size(), 5u);
 }
 
+// A form that raises while it is destroyed stops neither the shutdown nor the
+// next one: the settings are written and the error reaches the caller.
+TEST_F(AppDataFrame, AFormThatRaisesOnDestructionDoesNotCostTheSettings)
+{
+    Start();
+    TSecondForm* second = nullptr;
+    AppData->CreateForm(second, false, asNone);
+    second->OnDestroy = [](TObject*) { throw EQuillError(L"destroy failed"); };
+    try {
+        FinalizeApplication();
+        ADD_FAILURE() << "the error was swallowed";
+    } catch (const EQuillError& e) {
+        EXPECT_EQ(e.Message(), L"destroy failed");
+    }
+    EXPECT_EQ(AppData, nullptr);
+    EXPECT_EQ(Application->ComponentCount(), 0);
+    EXPECT_TRUE(TIniFile(IniPath()).SectionExists(L"AppData Settings"));
+
+    // The next shutdown runs again.
+    TAppDataCore::ForgetProcessStateForTests();
+    Start();
+    FinalizeApplication();
+    EXPECT_EQ(AppData, nullptr);
+}
+
 TEST_F(AppDataFrame, SavedStateComesBackOnTheNextStart)
 {
     Start();

@@ -1,0 +1,173 @@
+// TSignedLaunch on copies of a small program of ours, signed at test time
+// (tests/download/fixture.sh): what starts is the copy that was checked, from a
+// folder of its own.
+#include <windows.h>
+#include <sddl.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/QuillCore.Encoding.h"
+#include "core/QuillCore.Error.h"
+#include "core/platform/Platform.h"
+#include "tests/download/TestServer.h"
+#include "visual/QuillVcl.Common.SignedLaunch.h"
+
+namespace {
+
+const wchar_t kPublisher[] = L"Unsnarler Test Publisher, Inc.";
+
+std::string Bytes(const std::wstring& path)
+{
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::wstring> Entries(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder)))
+        names.push_back(entry.path().filename().wstring());
+    return names;
+}
+
+// The launch folders in the temporary folder.
+size_t LaunchFolders()
+{
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(platform::TempFolder())))
+        if (entry.path().filename().wstring().rfind(L"Unsnarler launch ", 0) == 0) ++count;
+    return count;
+}
+
+class SignedLaunch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FCacheFolder = platform::TempFolder() + L"SignedLaunchTest\\";
+        std::filesystem::remove_all(std::filesystem::path(FCacheFolder));
+        std::filesystem::create_directory(std::filesystem::path(FCacheFolder));
+        FCache = FCacheFolder + L"Battle.net-Setup.exe";
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(FCacheFolder), ignored);
+    }
+    std::wstring Signed(const wchar_t* kind) const { return FixtureFolder(L"QUILL_SIGNED_FILES") + kind + L".exe"; }
+
+    std::wstring FCacheFolder, FCache;
+};
+
+} // namespace
+
+TEST_F(SignedLaunch, StartsExactlyTheCheckedCopyFromAFolderOfItsOwn)
+{
+    ASSERT_TRUE(CopyFileW(Signed(L"signed").c_str(), FCache.c_str(), FALSE));
+    std::ofstream(std::filesystem::path(FCacheFolder + L"version.dll")) << "planted";
+
+    TSignedLaunch launch;
+    std::wstring reason = L"left over";
+    ASSERT_TRUE(launch.Prepare(FCache, kPublisher, reason)) << WideToUtf8(reason);
+    EXPECT_EQ(reason, L"");
+    EXPECT_EQ(launch.Folder().rfind(platform::TempFolder() + L"Unsnarler launch ", 0), 0u) << WideToUtf8(launch.Folder());
+    EXPECT_EQ(launch.FileName(), launch.Folder() + L"Battle.net-Setup.exe");
+    EXPECT_EQ(Entries(launch.Folder()), std::vector<std::wstring>{L"Battle.net-Setup.exe"}); // no planted library
+
+    // Right after the check: the cache is swapped, and the checked copy can be
+    // neither written, renamed nor deleted.
+    ASSERT_TRUE(CopyFileW(Signed(L"other").c_str(), FCache.c_str(), FALSE));
+    HANDLE writer = CreateFileW(launch.FileName().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+    EXPECT_FALSE(MoveFileW(launch.FileName().c_str(), (launch.FileName() + L".old").c_str()));
+    EXPECT_FALSE(DeleteFileW(launch.FileName().c_str()));
+
+    const std::wstring report = FCacheFolder + L"report.txt";
+    SetEnvironmentVariableW(L"QUILL_SAMPLE_REPORT", report.c_str());
+    const bool started = launch.Start(false, SW_HIDE);
+    SetEnvironmentVariableW(L"QUILL_SAMPLE_REPORT", nullptr);
+    ASSERT_TRUE(started);
+    for (int i = 0; i < 800 && !platform::FileExists(report); ++i) Sleep(25); // a loaded machine starts slowly
+    Sleep(100);
+    const std::string raw = Bytes(report);
+    const std::wstring text(reinterpret_cast<const wchar_t*>(raw.data()), raw.size() / sizeof(wchar_t));
+    const size_t split = text.find(L'\n');
+    ASSERT_NE(split, std::wstring::npos) << "the program did not report";
+    EXPECT_EQ(text.substr(0, split), launch.FileName());
+    std::wstring workFolder = text.substr(split + 1);
+    if (workFolder.back() != L'\\') workFolder += L'\\';
+    EXPECT_EQ(workFolder, launch.Folder());
+    EXPECT_EQ(Bytes(launch.FileName()), Bytes(Signed(L"signed"))); // what started is what was checked
+}
+
+// The access list the launch folder is created with, as the system reads it.
+// (Wine 8 neither enforces nor keeps access lists of folders: read back from a
+// folder, it gives its defaults; so the descriptor is checked as handed over.)
+TEST(SignedLaunchFolder, WithAdministratorRightsOnlyAdministratorsAndSystemMayWrite)
+{
+    EXPECT_EQ(TSignedLaunch::FolderAccessList(false), L"");
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(TSignedLaunch::FolderAccessList(true).c_str(),
+                                                                     SDDL_REVISION_1, &descriptor, nullptr));
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ASSERT_TRUE(GetSecurityDescriptorControl(descriptor, &control, &revision));
+    EXPECT_TRUE(control & SE_DACL_PROTECTED) << "nothing may be inherited from the temporary folder";
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    ASSERT_TRUE(GetSecurityDescriptorOwner(descriptor, &owner, &defaulted));
+    BOOL present = FALSE;
+    PACL dacl = nullptr;
+    ASSERT_TRUE(GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted));
+    ASSERT_TRUE(present && dacl);
+    auto text = [](PSID sid) {
+        wchar_t* raw = nullptr;
+        ConvertSidToStringSidW(sid, &raw);
+        std::wstring out = raw ? raw : L"";
+        LocalFree(raw);
+        return out;
+    };
+    EXPECT_EQ(text(owner), L"S-1-5-32-544"); // Administrators
+    const DWORD writeRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES |
+                              FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER;
+    std::vector<std::pair<std::wstring, bool>> aces; // who, and whether they may write
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE* ace = nullptr;
+        ASSERT_TRUE(GetAce(dacl, i, reinterpret_cast<void**>(&ace)));
+        ASSERT_EQ(ace->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+        EXPECT_EQ(ace->Header.AceFlags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE),
+                  OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE); // the copy in the folder gets the same list
+        aces.emplace_back(text(&ace->SidStart), (ace->Mask & writeRights) != 0);
+        if (text(&ace->SidStart) == L"S-1-5-11") {
+            EXPECT_EQ(ace->Mask, static_cast<DWORD>(FILE_GENERIC_READ | FILE_GENERIC_EXECUTE));
+        }
+    }
+    LocalFree(descriptor);
+    const std::vector<std::pair<std::wstring, bool>> expected = {
+        {L"S-1-5-18", true}, {L"S-1-5-32-544", true}, {L"S-1-5-11", false}}; // SYSTEM, Administrators, users
+    EXPECT_EQ(aces, expected);
+}
+
+TEST_F(SignedLaunch, AnUntrustedFileIsRefusedAndLeavesNothingBehind)
+{
+    for (const wchar_t* kind : {L"unsigned", L"tampered", L"other"}) {
+        SCOPED_TRACE(WideToUtf8(kind));
+        ASSERT_TRUE(CopyFileW(Signed(kind).c_str(), FCache.c_str(), FALSE));
+        const size_t before = LaunchFolders();
+        TSignedLaunch launch;
+        std::wstring reason;
+        EXPECT_FALSE(launch.Prepare(FCache, kPublisher, reason));
+        EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(LaunchFolders(), before);
+    }
+    TSignedLaunch launch;
+    std::wstring reason;
+    EXPECT_THROW(launch.Prepare(FCacheFolder + L"missing.exe", kPublisher, reason), EQuillError);
+}

@@ -1,0 +1,127 @@
+#include "visual/QuillVcl.Common.SignedLaunch.h"
+
+#include <windows.h>
+#include <sddl.h>
+
+#include <cwchar>
+#include <random>
+
+#include "core/QuillCore.Error.h"
+#include "core/QuillCore.IO.h"
+#include "core/platform/Platform.h"
+#include "visual/QuillVcl.Common.ExecuteShell.h"
+#include "visual/QuillVcl.Common.Signature.h"
+#include "visual/QuillVcl.Common.SystemPermissions.h"
+
+namespace {
+
+std::wstring NewFolderName()
+{
+    std::random_device random; // the system's cryptographic generator on Windows
+    wchar_t name[64];
+    std::swprintf(name, std::size(name), L"Unsnarler launch %08x%08x%08x%08x", random(), random(), random(), random());
+    return name;
+}
+
+[[noreturn]] void RaiseLastError(const std::wstring& what)
+{
+    throw EInOutError(what + L": " + platform::SystemErrorText(static_cast<int>(GetLastError())));
+}
+
+// Creates the folder, which must not exist yet, with the access list for this process.
+void CreateLaunchFolder(const std::wstring& folder)
+{
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), nullptr, FALSE};
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const std::wstring accessList = TSignedLaunch::FolderAccessList(IsAdministrator());
+    if (!accessList.empty()) {
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(accessList.c_str(), SDDL_REVISION_1, &descriptor,
+                                                                  nullptr))
+            RaiseLastError(L"Cannot prepare the access list of the folder " + folder);
+        attributes.lpSecurityDescriptor = descriptor;
+    }
+    const BOOL created = CreateDirectoryW(folder.c_str(), &attributes);
+    const DWORD error = GetLastError();
+    if (descriptor) LocalFree(descriptor);
+    if (!created) {
+        SetLastError(error);
+        RaiseLastError(L"Cannot create the folder " + folder);
+    }
+}
+
+} // namespace
+
+TSignedLaunch::~TSignedLaunch() { Release(); }
+
+std::wstring TSignedLaunch::FolderAccessList(bool Elevated)
+{
+    // Owned by Administrators, who with SYSTEM may change the folder and all
+    // in it; any signed-in user may read and run what it holds. Nothing is
+    // inherited from the temporary folder, which the unelevated user controls.
+    return Elevated ? L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;AU)" : L"";
+}
+
+bool TSignedLaunch::Prepare(const std::wstring& Source, const std::wstring& Publisher, std::wstring& Reason)
+{
+    Assert(FFolder.empty(), L"TSignedLaunch.Prepare: already prepared");
+    Reason.clear();
+    std::string bytes;
+    const std::wstring readError = platform::ReadWholeFile(Source, bytes);
+    if (!readError.empty()) throw EInOutError(L"Cannot read " + Source + L": " + readError);
+
+    const std::wstring folder = platform::TempFolder() + NewFolderName() + L"\\";
+    CreateLaunchFolder(folder);
+    FFolder = folder;
+    FFileName = folder + Source.substr(Source.find_last_of(L"\\/") + 1);
+    try {
+        // A new file, so it takes the folder's access list.
+        HANDLE file = CreateFileW(FFileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+        if (file == INVALID_HANDLE_VALUE) RaiseLastError(L"Cannot create " + FFileName);
+        DWORD written = 0;
+        const BOOL wrote = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        if (!wrote || written != bytes.size()) {
+            SetLastError(wrote ? ERROR_HANDLE_DISK_FULL : error);
+            RaiseLastError(L"Cannot write " + FFileName);
+        }
+        // Read access for us; others may only read too: no writing, renaming or deleting.
+        FHold = CreateFileW(FFileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (FHold == INVALID_HANDLE_VALUE) {
+            FHold = nullptr;
+            RaiseLastError(L"Cannot open " + FFileName);
+        }
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    if (VerifyFileSignature(FFileName, Publisher, Reason, FHold)) return true;
+    Discard();
+    return false;
+}
+
+bool TSignedLaunch::Start(bool ReportErrors, int WindowState)
+{
+    Assert(FHold != nullptr, L"TSignedLaunch.Start: nothing was prepared");
+    // The shell has created the process when it returns; only then is the hold let go.
+    const bool started = ExecuteFile(FFileName, L"", ReportErrors, WindowState);
+    Release();
+    return started;
+}
+
+void TSignedLaunch::Release()
+{
+    if (FHold) CloseHandle(static_cast<HANDLE>(FHold));
+    FHold = nullptr;
+}
+
+void TSignedLaunch::Discard()
+{
+    Release();
+    DeleteFileW(FFileName.c_str());
+    RemoveDirectoryW(FFolder.c_str());
+    FFolder.clear();
+    FFileName.clear();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Starting a signed program so that what starts is exactly what was checked.
+// The program is copied into a folder made for this one launch (in the
+// temporary folder, under a name nobody can guess; when the process runs with
+// administrator rights only Administrators and SYSTEM may write there). The
+// copy's signature is checked through a handle that lets nobody write, rename
+// or delete it, and that handle stays open until the program has started, with
+// the launch folder as its working folder, so no library planted beside the
+// original is loaded into it.
+#include <string>
+
+class TSignedLaunch {
+public:
+    TSignedLaunch() = default;
+    // Lets go of the copy. The folder and the copy stay: the started program runs from there.
+    ~TSignedLaunch();
+    TSignedLaunch(const TSignedLaunch&) = delete;
+    TSignedLaunch& operator=(const TSignedLaunch&) = delete;
+
+    // Copies Source into a new launch folder under its own file name and checks
+    // the copy. True when it is signed by Publisher; otherwise false with Reason,
+    // and nothing is left behind. Raises EInOutError when the copy cannot be made.
+    bool Prepare(const std::wstring& Source, const std::wstring& Publisher, std::wstring& Reason);
+    // Starts the checked copy through the shell (ExecuteFile), then lets go of it.
+    bool Start(bool ReportErrors, int WindowState);
+
+    // The launch folder's security descriptor (SDDL): with administrator
+    // rights only Administrators and SYSTEM may write; without them the folder
+    // gets the system's default (empty text), as the user may write there anyway.
+    static std::wstring FolderAccessList(bool Elevated);
+
+    const std::wstring& Folder() const noexcept { return FFolder; } // with a trailing backslash
+    const std::wstring& FileName() const noexcept { return FFileName; }
+
+private:
+    void Release(); // closes the hold on the copy
+    void Discard(); // and removes the copy and its folder
+
+    std::wstring FFolder;
+    std::wstring FFileName;
+    void* FHold = nullptr; // the open handle that keeps the copy as it was checked
+};
