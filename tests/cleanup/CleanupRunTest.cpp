@@ -477,15 +477,19 @@ TEST_F(CleanupRun, HostileServerGivesOneFailureLineAndStartsNothing)
 {
     const struct {
         const wchar_t* prefix;
-        const char* error; // a regular expression for the worker's error text; none: the download "completes"
+        const char* error; // a regular expression for the worker's error text
+        bool mayComplete;  // the client may take the answer as a whole body of a few bytes
     } cases[] = {
-        {L"/hostile/shorter-body", "Download error: The connection ended after 1000 of 100000 bytes"},
-        {L"/hostile/longer-body", "Download error: The server sent more than the 1000 bytes it declared"},
-        {L"/hostile/redirect-loop", "Download error: .+|HTTP error 302: Found"},
+        {L"/hostile/shorter-body", "Download error: The connection ended after 1000 of 100000 bytes", false},
+        // Cut at the declared length, or refused when the client read on.
+        {L"/hostile/longer-body", "Download error: The server sent more than the 1000 bytes it declared", true},
+        {L"/hostile/redirect-loop", "Download error: .+|HTTP error 302: Found", false},
         // Refused on the declared length at once (the server then stays silent).
-        {L"/hostile/declared/4294967296", "Download error: The response body is larger than the limit of \\d+ bytes"},
-        {L"/hostile/short-chunk", nullptr},
-        {L"/hostile/huge-header", nullptr},
+        {L"/hostile/declared/4294967296", "Download error: The response body is larger than the limit of \\d+ bytes",
+         false},
+        // Damage that Wine's client may take for the end of the body.
+        {L"/hostile/short-chunk", "Download error: .+", true},
+        {L"/hostile/huge-header", "Download error: .+", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(WideToUtf8(c.prefix));
@@ -493,7 +497,9 @@ TEST_F(CleanupRun, HostileServerGivesOneFailureLineAndStartsNothing)
         app.SetTicks("00000000000011");
         app.RunCleanup();
         const Lines lines = app.MemoLines();
-        if (c.error) {
+        const bool completed = lines.size() > 4 && lines[4] == L"  Download complete";
+        ASSERT_TRUE(!completed || c.mayComplete) << WideToUtf8(app.Memo());
+        if (!completed) {
             const std::wstring failed = L"  Download FAILED (HTTP ";
             const auto line = std::find_if(lines.begin(), lines.end(),
                                            [&](const std::wstring& l) { return l.starts_with(failed); });

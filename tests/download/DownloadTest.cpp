@@ -257,7 +257,6 @@ TEST(DownloadToMemory, HostileServersEndInOneClearError)
     const Case cases[] = {
         // The body does not match its declared length, either way.
         {HttpUrl(L"/hostile/shorter-body"), "Download error: The connection ended after 1000 of 100000 bytes"},
-        {HttpUrl(L"/hostile/longer-body"), "Download error: The server sent more than the 1000 bytes it declared"},
         // A declared length over the limit is refused at once, not after the
         // time-out that the server's silence would otherwise end in; also ones
         // that a 32-bit length would wrap to 0 or a small number.
@@ -279,6 +278,24 @@ TEST(DownloadToMemory, HostileServersEndInOneClearError)
         auto data = DownloadToMemory(c.Url, error, {}, options);
         EXPECT_EQ(data, nullptr) << data->Size() << " bytes";
         EXPECT_TRUE(std::regex_match(WideToUtf8(error), std::regex(c.Error))) << WideToUtf8(error);
+    }
+}
+
+// A body longer than its declared length: the message ends at the declared
+// length. Wine's WinHTTP cuts it there when the rest comes later and reads on
+// when it came at once; what it reads on is refused.
+TEST(DownloadToMemory, BodyLongerThanDeclaredGivesTheDeclaredBytesOrAnError)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::wstring error;
+        auto data = DownloadToMemory(HttpUrl(L"/hostile/longer-body"), error);
+        if (data) {
+            EXPECT_EQ(data->Bytes(), Pattern(1000));
+            EXPECT_EQ(error, L"");
+        }
+        else {
+            EXPECT_EQ(error, L"Download error: The server sent more than the 1000 bytes it declared");
+        }
     }
 }
 
