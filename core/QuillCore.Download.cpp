@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <cstdint>
 #include <cwchar>
 
 #include "core/QuillCore.Error.h"
@@ -46,6 +47,7 @@ std::wstring WinHttpErrorText(DWORD code)
         {ERROR_WINHTTP_CANNOT_CONNECT, L"A connection with the server could not be established"},
         {ERROR_WINHTTP_CONNECTION_ERROR, L"The connection with the server was reset or terminated"},
         {ERROR_WINHTTP_TIMEOUT, L"The operation timed out"},
+        {WSAETIMEDOUT, L"The operation timed out"}, // Wine's WinHTTP passes the socket's error on
         {ERROR_WINHTTP_SECURE_FAILURE, L"The server's certificate is not trusted"},
         {ERROR_WINHTTP_SECURE_CHANNEL_ERROR, L"A secure connection with the server could not be established"},
         {ERROR_WINHTTP_SECURE_INVALID_CA, L"The server's certificate was issued by an untrusted authority"},
@@ -147,12 +149,13 @@ bool QueryContentLength(HINTERNET request, uint64_t& length)
                              WINHTTP_NO_HEADER_INDEX))
         return false;
     const std::wstring_view digits(text, size / sizeof(wchar_t));
-    if (digits.empty() || digits.size() > 19) return false; // 19 digits always fit in 64 bits
+    if (digits.empty()) return false;
     length = 0;
-    for (wchar_t c : digits) {
-        if (c < L'0' || c > L'9') return false;
-        length = length * 10 + static_cast<uint64_t>(c - L'0');
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (digits[i] < L'0' || digits[i] > L'9') return false;
+        if (i < 19) length = length * 10 + static_cast<uint64_t>(digits[i] - L'0'); // 19 digits always fit
     }
+    if (digits.size() > 19) length = UINT64_MAX; // a longer number is over any limit
     return true;
 }
 
@@ -225,7 +228,8 @@ DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptio
     // Refuse a declared oversize body before reading any of it; an undeclared
     // one is stopped as soon as it passes the limit.
     uint64_t declared = 0;
-    if (QueryContentLength(request, declared)) {
+    const bool isDeclared = QueryContentLength(request, declared);
+    if (isDeclared) {
         if (declared > static_cast<uint64_t>(options.MaxResponseSize)) RaiseTooLarge(options.MaxResponseSize);
         body.Reserve(static_cast<size_t>(declared)); // one allocation instead of growth by doubling
     }
@@ -236,8 +240,16 @@ DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptio
         Check(WinHttpReadData(request, chunk.data(), static_cast<DWORD>(chunk.size()), &read));
         if (read == 0) break;
         if (body.Size() + read > options.MaxResponseSize) RaiseTooLarge(options.MaxResponseSize);
+        // Wine's WinHTTP reads on past the declared length; a server that sends
+        // more than it declared is not trusted with the rest either.
+        if (isDeclared && static_cast<uint64_t>(body.Size()) + read > declared)
+            throw EHttpFailure(L"The server sent more than the " + std::to_wstring(declared) + L" bytes it declared");
         body.Write(std::string_view(chunk.data(), read));
     }
+    // A connection that ends early would otherwise pass for a whole, shorter body.
+    if (isDeclared && static_cast<uint64_t>(body.Size()) < declared)
+        throw EHttpFailure(L"The connection ended after " + std::to_wstring(body.Size()) + L" of " +
+                           std::to_wstring(declared) + L" bytes");
     return status;
 }
 

@@ -37,7 +37,14 @@ T Reversed(T v)
 
 TBufferedFileStream::TBufferedFileStream(const std::wstring& fileName, platform::File::Mode mode,
                                          size_t bufferSize)
-    : FFile(fileName, mode), FBuffer(bufferSize), FFileSize(FFile.Size())
+    : FFile(std::in_place, fileName, mode), FBuffer(bufferSize), FFileSize(FFile->Size())
+{
+}
+
+// The bytes are the buffer, read ahead once and for all.
+TBufferedFileStream::TBufferedFileStream(std::string bytes)
+    : FBuffer(bytes.begin(), bytes.end()), FBufferLen(FBuffer.size()),
+      FFileSize(static_cast<int64_t>(FBuffer.size()))
 {
 }
 
@@ -58,9 +65,10 @@ int64_t TBufferedFileStream::Size() const
 
 void TBufferedFileStream::FlushBuffer()
 {
+    if (!FFile) return; // nothing to write, and the buffer is all there is
     if (FDirty) {
-        FFile.Seek(FBufferStart);
-        FFile.Write(FBuffer.data(), FBufferLen);
+        FFile->Seek(FBufferStart);
+        FFile->Write(FBuffer.data(), FBufferLen);
         FFileSize = std::max(FFileSize, FBufferStart + static_cast<int64_t>(FBufferLen));
         FDirty = false;
     }
@@ -84,6 +92,7 @@ void TBufferedFileStream::SetPosition(int64_t position)
         FBufferPos = static_cast<size_t>(position - FBufferStart);
         return;
     }
+    if (!FFile) throw EInOutError(L"Stream seek error");
     FBufferStart = position;
     FBufferLen = FBufferPos = 0;
 }
@@ -95,15 +104,16 @@ size_t TBufferedFileStream::Read(void* buffer, size_t count)
     size_t done = 0;
     while (done < count) {
         if (FBufferPos == FBufferLen) {
+            if (!FFile) break; // the end of the bytes
             FBufferStart += static_cast<int64_t>(FBufferLen);
             FBufferLen = FBufferPos = 0;
-            FFile.Seek(FBufferStart);
+            FFile->Seek(FBufferStart);
             if (count - done >= FBuffer.size()) { // a large read bypasses the buffer
-                const size_t got = FFile.Read(out + done, count - done);
+                const size_t got = FFile->Read(out + done, count - done);
                 FBufferStart += static_cast<int64_t>(got);
                 return done + got;
             }
-            FBufferLen = FFile.Read(FBuffer.data(), FBuffer.size());
+            FBufferLen = FFile->Read(FBuffer.data(), FBuffer.size());
             if (FBufferLen == 0) break;
         }
         const size_t take = std::min(count - done, FBufferLen - FBufferPos);
@@ -121,14 +131,15 @@ void TBufferedFileStream::ReadBufferSlow(void* buffer, size_t count)
 
 void TBufferedFileStream::WriteBufferSlow(const void* buffer, size_t count)
 {
+    if (!FFile) throw EInOutError(L"Stream write error: the stream only reads");
     DropReadData();
     const auto* in = static_cast<const char*>(buffer);
     size_t done = 0;
     while (done < count) {
         if (FBufferLen == FBuffer.size()) FlushBuffer();
         if (FBufferLen == 0 && count - done >= FBuffer.size()) { // a large write bypasses the buffer
-            FFile.Seek(FBufferStart);
-            FFile.Write(in + done, count - done);
+            FFile->Seek(FBufferStart);
+            FFile->Write(in + done, count - done);
             FBufferStart += static_cast<int64_t>(count - done);
             FFileSize = std::max(FFileSize, FBufferStart);
             return;
@@ -161,6 +172,13 @@ std::unique_ptr<TQuillStream> TQuillStream::CreateRead(const std::wstring& fileN
 std::unique_ptr<TQuillStream> TQuillStream::CreateWrite(const std::wstring& fileName)
 {
     return std::make_unique<TQuillStream>(fileName, platform::File::Mode::CreateWrite);
+}
+
+TQuillStream::TQuillStream(std::string bytes) : TBufferedFileStream(std::move(bytes)) {}
+
+std::unique_ptr<TQuillStream> TQuillStream::CreateReadFromMemory(std::string bytes)
+{
+    return std::make_unique<TQuillStream>(std::move(bytes));
 }
 
 int64_t TQuillStream::Remaining() const { return std::max<int64_t>(0, Size() - Position()); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@
 
 // A file with one buffer in front of it: reads fill it a buffer at a time,
 // writes collect in it and reach the file when it is full, on a seek, on
-// FlushBuffer and when the stream is destroyed.
+// FlushBuffer and when the stream is destroyed. A stream made from bytes in
+// memory reads them as its whole file and cannot be written.
 class TBufferedFileStream {
 public:
     TBufferedFileStream(const std::wstring& fileName, platform::File::Mode mode, size_t bufferSize);
+    explicit TBufferedFileStream(std::string bytes);
     // Flushes what is still buffered; a failure there is lost, so writers call FlushBuffer first.
     virtual ~TBufferedFileStream();
     TBufferedFileStream(const TBufferedFileStream&) = delete;
@@ -59,7 +62,7 @@ private:
     void ReadBufferSlow(void* buffer, size_t count);
     void WriteBufferSlow(const void* buffer, size_t count);
 
-    platform::File FFile;
+    std::optional<platform::File> FFile; // none for a stream over bytes in memory
     std::vector<char> FBuffer;
     int64_t FBufferStart = 0; // file offset of FBuffer[0]
     size_t FBufferLen = 0;    // bytes held: data read ahead, or data waiting to be written
@@ -81,8 +84,11 @@ public:
     static std::unique_ptr<TQuillStream> CreateRead(const std::wstring& fileName);
     // Creates the file (an existing one is truncated) for writing.
     static std::unique_ptr<TQuillStream> CreateWrite(const std::wstring& fileName);
+    // Reads Bytes as a file's whole content, without a file.
+    static std::unique_ptr<TQuillStream> CreateReadFromMemory(std::string bytes);
 
     TQuillStream(const std::wstring& fileName, platform::File::Mode mode);
+    explicit TQuillStream(std::string bytes);
 
     // Header, checkpoints, padding
     void WriteHeader(const std::string& Signature, uint16_t Version);

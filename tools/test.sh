@@ -1,12 +1,50 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, configures and builds the three
-# builds, runs the native tests and the win64 tests under Wine, and exits
-# non-zero when anything fails. A second run only rebuilds what changed.
+# The test command: installs what is missing, configures and builds the builds,
+# runs their tests and exits non-zero when anything fails. A second run only
+# rebuilds what changed. At the end it prints how long each stage took.
+#
+#   tools/test.sh                       every build and every test
+#   tools/test.sh win64                 one build and its tests
+#   tools/test.sh win64 native -R Ini   some builds; arguments from the first one
+#                                       that is not a build name go to ctest
+#
+# Builds: native (g++, ASan + UBSan), native-tsan (the threaded tests under
+# ThreadSanitizer), native-fuzz (clang, libFuzzer harnesses, each run for a short
+# smoke), win64 (everything, tests under Wine) and win32 (the release program,
+# built only). The win64 tests get the virtual display, its work area and a warm
+# wineserver exactly as in the full run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+all_presets=(native native-tsan native-fuzz win64 win32)
+presets=()
+while [ $# -gt 0 ] && [[ " ${all_presets[*]} " == *" $1 "* ]]; do
+  presets+=("$1")
+  shift
+done
+[ ${#presets[@]} -eq 0 ] && presets=("${all_presets[@]}")
+ctest_args=("$@")
+
+stage_names=()
+stage_seconds=()
+stage_start=0
+begin_stage() { stage_start=$SECONDS; echo "=== $1"; }
+end_stage() { stage_names+=("$1"); stage_seconds+=($((SECONDS - stage_start))); }
+print_timings() {
+  echo "=== stage timings"
+  local i
+  for i in "${!stage_names[@]}"; do
+    printf '  %-22s %4d:%02d\n' "${stage_names[$i]}" $((stage_seconds[i] / 60)) $((stage_seconds[i] % 60))
+  done
+  printf '  %-22s %4d:%02d\n' total $((SECONDS / 60)) $((SECONDS % 60))
+}
+
+begin_stage setup
 "$root/tools/setup.sh" || exit 1
+end_stage setup
+
+wants() { [[ " ${presets[*]} " == *" $1 "* ]]; }
 
 source "$root/tools/display.sh"
 cleanup() {
@@ -15,15 +53,19 @@ cleanup() {
     [ -d "$prefix" ] && WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
   done
   eval "$QUILL_CLEANUP"
+  print_timings
 }
 trap cleanup EXIT
-quill_ensure_display || exit 1
+if wants win64; then
+  quill_ensure_display || exit 1
+fi
 
 jobs=$(nproc)
 status=0
-for preset in native native-tsan win64 win32; do
-  echo "=== build $preset"
+for preset in "${presets[@]}"; do
+  begin_stage "build $preset"
   { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; } || { status=1; echo "build $preset FAILED"; }
+  end_stage "build $preset"
 done
 
 # One wineserver for the whole win64 run, up before any test starts, with Wine's
@@ -42,11 +84,24 @@ warm_wine_server() {
   return 0
 }
 
-for preset in native native-tsan win64; do
-  echo "=== test $preset"
+# A subset may leave a build without tests; it is an error only when no build has any.
+no_tests=error
+[ ${#ctest_args[@]} -gt 0 ] && no_tests=ignore
+tests_run=0
+for preset in "${presets[@]}"; do
+  [ "$preset" = win32 ] && continue # the release is built, not run (no 32-bit Wine here)
+  count=$(ctest --preset "$preset" -N "${ctest_args[@]}" 2>/dev/null | sed -n 's/^Total Tests: //p')
+  [ "${count:-0}" -eq 0 ] && [ "$no_tests" = ignore ] && continue
+  tests_run=$((tests_run + ${count:-0}))
+  begin_stage "test $preset"
   [ "$preset" = win64 ] && warm_wine_server
-  ctest --preset "$preset" -j "$jobs" --no-tests=error || status=1
+  ctest --preset "$preset" -j "$jobs" --no-tests=$no_tests "${ctest_args[@]}" || status=1
+  end_stage "test $preset"
 done
+if [ "$no_tests" = ignore ] && [ $tests_run -eq 0 ]; then
+  echo "no test matches: ${ctest_args[*]}"
+  status=1
+fi
 
 [ $status -eq 0 ] && echo "all builds and tests passed" || echo "FAILURES above"
 exit $status

@@ -6,7 +6,7 @@ seconds. With --state DIR it writes DIR/server.ini (the ports it listens on) and
 DIR/server.pid; --daemon returns as soon as the ports are open.
 
   testserver.py --state DIR [--daemon] [--lifetime S] [--http-port P]
-                [--https-port P --cert C --key K] [--oldtls-port P]
+                [--https-port P --cert C --key K] [--oldtls-port P] [--silent-port P]
                 [--serve /url/path=FILE ...]
   testserver.py --stop DIR
 
@@ -25,6 +25,19 @@ Paths it answers (besides --serve files):
   /cookie/check             200, the Cookie header received (or "no cookie")
   /echo/user-agent          200, the User-Agent header received
   /_log                     the paths requested so far, one a line
+
+Hostile answers, for the download's error handling; any path below them gives
+the same answer, so a program that appends its own path can be pointed at them:
+  /hostile/longer-body      declares 1000 bytes and sends 2000
+  /hostile/shorter-body     declares 100000 bytes, sends 1000 and closes
+  /hostile/declared/N       declares N bytes (any size) and then sends nothing
+                            (holds the connection up to HOSTILE_HOLD_SECONDS)
+  /hostile/redirect-loop    302 to itself
+  /hostile/to-http          302 to /after-https (404) on the plain HTTP listener
+  /hostile/huge-header      a header line of 1 MB, then a short body
+  /hostile/bad-chunks       a chunked body whose chunk sizes are not numbers
+  /hostile/short-chunk      a chunk of 64 KiB announced, 14 bytes sent, then the end
+The --silent-port listener accepts connections and never reads or answers.
 """
 import argparse
 import http.server
@@ -40,11 +53,13 @@ import warnings
 
 LOOPBACK = "127.0.0.1"
 ENDLESS_LIMIT_SECONDS = 600  # an endless body still ends, should a client never leave
+HOSTILE_HOLD_SECONDS = 60  # how long a hostile answer or the silent listener holds a connection
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     server_version = "QuillTestServer/1.0"
     served_files = {}
+    http_port = 0
     log_lock = threading.Lock()
     request_log = []
 
@@ -117,12 +132,52 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body((self.headers.get("Cookie") or "no cookie").encode(), content_type="text/plain")
         elif path == "/echo/user-agent":
             self.send_body((self.headers.get("User-Agent") or "").encode(), content_type="text/plain")
+        elif len(parts) >= 2 and parts[0] == "hostile":
+            self.hostile(parts[1:])
         elif path == "/_log":
             with Handler.log_lock:
                 text = "".join(p + "\n" for p in Handler.request_log)
             self.send_body(text.encode(), content_type="text/plain")
         else:
             self.send_error(404)
+
+    def hostile(self, parts):
+        kind = parts[0]
+        if kind == "longer-body":
+            self.send_head(200, {"Content-Length": "1000"})
+            self.wfile.write(pattern(2000))
+        elif kind == "shorter-body":
+            self.send_head(200, {"Content-Length": "100000"})
+            self.wfile.write(pattern(1000))
+        elif kind == "declared" and len(parts) >= 2 and parts[1].isdigit():
+            self.send_head(200, {"Content-Length": parts[1]})
+            self.wfile.flush()
+            time.sleep(HOSTILE_HOLD_SECONDS)
+        elif kind == "redirect-loop":
+            self.redirect(self.path)
+        elif kind == "to-http":
+            self.redirect("http://127.0.0.1:%d/after-https" % Handler.http_port)
+        elif kind == "huge-header":
+            self.send_head(200, {"X-Huge": "x" * (1024 * 1024), "Content-Length": "3"})
+            self.wfile.write(b"end")
+        elif kind == "bad-chunks":
+            self.protocol_version = "HTTP/1.1"  # chunks belong to HTTP/1.1
+            self.send_head(200, {"Transfer-Encoding": "chunked"})
+            self.wfile.write(b"zz\r\nsome data\r\n-5\r\nmore\r\n0\r\n\r\n")
+        elif kind == "short-chunk":
+            self.protocol_version = "HTTP/1.1"
+            self.send_head(200, {"Transfer-Encoding": "chunked"})
+            self.wfile.write(b"10000\r\nonly this much")
+        else:
+            self.send_error(404)
+
+    def send_head(self, code, headers):
+        self.send_response(code)
+        self.send_header("Content-Type", "application/octet-stream")
+        for name, value in headers.items():
+            self.send_header(name, value)
+        self.send_header("Connection", "close")
+        self.end_headers()
 
     def endless(self):
         self.send_response(200)
@@ -150,6 +205,25 @@ def make_server(port, context=None):
     if context:
         server.socket = context.wrap_socket(server.socket, server_side=True)
     return server
+
+
+def silent_listener(port):
+    """Accepts connections and never reads from them or answers."""
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind((LOOPBACK, port))
+    listener.listen(16)
+
+    def hold(conn):
+        time.sleep(HOSTILE_HOLD_SECONDS)
+        conn.close()
+
+    def serve():
+        while True:
+            conn, _ = listener.accept()
+            threading.Thread(target=hold, args=(conn,), daemon=True).start()
+
+    return listener, serve
 
 
 def tls_context(cert, key, old_only):
@@ -195,6 +269,7 @@ def main():
     parser.add_argument("--http-port", type=int, default=0)
     parser.add_argument("--https-port", type=int, default=None)
     parser.add_argument("--oldtls-port", type=int, default=None)
+    parser.add_argument("--silent-port", type=int, default=None)
     parser.add_argument("--cert", help="PEM certificate for the TLS listeners")
     parser.add_argument("--key", help="PEM private key for the TLS listeners")
     parser.add_argument("--serve", action="append", default=[], metavar="/PATH=FILE")
@@ -211,10 +286,13 @@ def main():
         Handler.served_files[url] = os.path.abspath(file)
 
     servers = {"http": make_server(args.http_port)}
+    Handler.http_port = servers["http"].server_address[1]
     if args.https_port is not None:
         servers["https"] = make_server(args.https_port, tls_context(args.cert, args.key, old_only=False))
     if args.oldtls_port is not None:
         servers["oldtls"] = make_server(args.oldtls_port, tls_context(args.cert, args.key, old_only=True))
+
+    silent = silent_listener(args.silent_port) if args.silent_port is not None else None
 
     ready = None
     if args.daemon:
@@ -235,6 +313,8 @@ def main():
         with open(os.path.join(args.state, "server.pid"), "w") as f:
             f.write("%d\n" % os.getpid())
         ini = "".join("%s=%d\n" % (name, s.server_address[1]) for name, s in servers.items())
+        if silent:
+            ini += "silent=%d\n" % silent[0].getsockname()[1]
         tmp = os.path.join(args.state, "server.ini.tmp")
         with open(tmp, "w") as f:
             f.write(ini)
@@ -242,6 +322,8 @@ def main():
     else:
         for name, s in servers.items():
             print("%s=%d" % (name, s.server_address[1]), flush=True)
+        if silent:
+            print("silent=%d" % silent[0].getsockname()[1], flush=True)
 
     if ready is not None:
         os.write(ready, b"1")
@@ -249,6 +331,8 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
     for s in servers.values():
         threading.Thread(target=s.serve_forever, daemon=True).start()
+    if silent:
+        threading.Thread(target=silent[1], daemon=True).start()
     time.sleep(args.lifetime)
     os._exit(0)
 

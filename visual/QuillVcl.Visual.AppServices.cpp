@@ -39,16 +39,9 @@ bool ResurrectInstance(const std::wstring& ClassName, unsigned CopyDataID, const
 
 TCopyData DecodeCopyData(unsigned CopyDataID, intptr_t LParam)
 {
-    TCopyData data;
     const auto* record = reinterpret_cast<const COPYDATASTRUCT*>(LParam);
-    if (!record || record->dwData != CopyDataID) return data;
-    if (record->cbData == 0 || !record->lpData) {
-        data.Kind = TCopyDataKind::Empty;
-        return data;
-    }
-    data.Kind = TCopyDataKind::CommandLine;
-    data.FirstInstance.assign(static_cast<const wchar_t*>(record->lpData), record->cbData / sizeof(wchar_t));
-    return data;
+    if (!record) return {};
+    return DecodeCopyDataRecord(CopyDataID, record->dwData, record->cbData, record->lpData);
 }
 
 void RestoreMainForm()

@@ -7,6 +7,8 @@
 // its own.
 #include <string>
 
+#include "core/QuillCore.CopyData.h"
+
 // The registered window message name whose identifier tags the data record
 // that one instance sends another.
 constexpr const wchar_t* kCopyDataMessageName = L"QuillStackCopyDataID";
@@ -26,11 +28,6 @@ bool InstanceRunning(const std::wstring& ClassName);
 bool ResurrectInstance(const std::wstring& ClassName, unsigned CopyDataID, const std::wstring& CommandLine);
 
 // The receiving side, for the WM_COPYDATA handler (LParam as received).
-enum class TCopyDataKind { Foreign, Empty, CommandLine };
-struct TCopyData {
-    TCopyDataKind Kind = TCopyDataKind::Foreign;
-    std::wstring FirstInstance; // the command line that came
-};
 TCopyData DecodeCopyData(unsigned CopyDataID, intptr_t LParam);
 // The message result that tells the sender its command line arrived.
 constexpr intptr_t kCopyDataReceived = 2006;

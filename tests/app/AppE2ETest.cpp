@@ -10,6 +10,7 @@
 #include <shlobj.h>
 
 #include <map>
+#include <random>
 
 #include "tests/support/TestFiles.h"
 #include "tests/support/UnsnarlerApp.h"
@@ -254,6 +255,38 @@ TEST_F(UnsnarlerE2E, ClosingSavesTheWindowAndTheNextStartRestoresIt)
     ASSERT_EQ(14u, boxes.size());
     for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(ticks[i] == L"1" ? 1 : 0, boxes[i].check) << i;
     EXPECT_EQ(typed, ui::Text(again.PathEdit().hwnd));
+    EXPECT_EQ(L"Ready", again.Status());
+    ASSERT_TRUE(again.CloseAndWait());
+}
+
+// Killed at random moments while it closes (writing "AppData Settings" and the
+// window's state, key by key): the settings file stays whole, every value as
+// it was, and the next start reads it.
+TEST_F(UnsnarlerE2E, KilledWhileClosingLeavesSettingsTheNextStartReads)
+{
+    {
+        UnsnarlerApp app(FFolder, true);
+        ASSERT_NE(nullptr, app.Window());
+        ASSERT_TRUE(app.CloseAndWait());
+    }
+    const std::wstring ini = FFolder + L"Unsnarler.ini";
+    const auto settings = IniSection(ini, L"AppData Settings");
+    const auto form = IniSection(ini, L"MainForm");
+    ASSERT_FALSE(settings.empty());
+    ASSERT_FALSE(form.empty());
+    std::mt19937 random(2024);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        UnsnarlerApp app(FFolder, true);
+        ASSERT_NE(nullptr, app.Window());
+        ui::Close(app.Window());
+        Sleep(std::uniform_int_distribution<DWORD>(0, 250)(random));
+        app.Process().Kill();
+        EXPECT_EQ(settings, IniSection(ini, L"AppData Settings"));
+        EXPECT_EQ(form, IniSection(ini, L"MainForm"));
+    }
+    UnsnarlerApp again(FFolder, true);
+    ASSERT_NE(nullptr, again.Window());
     EXPECT_EQ(L"Ready", again.Status());
     ASSERT_TRUE(again.CloseAndWait());
 }

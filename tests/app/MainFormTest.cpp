@@ -3,6 +3,8 @@
 // line handling.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include "app/FormMain.h"
 #include "tests/support/UiDriver.h"
 
@@ -90,4 +92,37 @@ TEST_F(MainFormTest, StopCountdownHidesTheBarAndStopsTheTimer)
     FForm->StopCountdown();
     EXPECT_FALSE(FForm->pbCountdown->Visible());
     EXPECT_FALSE(FForm->tmrCountdown->Enabled());
+}
+
+// The countdown driven tick by tick to its end: every status text, the bar
+// emptying by one each second, and after the last tick the timer off, the bar
+// hidden and the three closing lines, with no "0:00 remaining" on the way.
+TEST_F(MainFormTest, CountdownTicksFromFifteenMinutesToItsEnd)
+{
+    FForm->StartCountdown();
+    EXPECT_EQ(L"Installer running... 15:00 remaining", Status());
+    EXPECT_EQ(900, FForm->pbCountdown->Max());
+    EXPECT_EQ(900, FForm->pbCountdown->Position());
+    for (int left = 899; left > 0; --left) {
+        FForm->tmrCountdownTimer(FForm->tmrCountdown);
+        wchar_t time[16];
+        std::swprintf(time, 16, L"%d:%02d", left / 60, left % 60);
+        ASSERT_EQ(L"Installer running... " + std::wstring(time) +
+                      L" remaining  \u2014  Click \"Kill now\" if stuck at 45%",
+                  Status());
+        ASSERT_EQ(left, FForm->pbCountdown->Position());
+        ASSERT_TRUE(FForm->tmrCountdown->Enabled());
+        ASSERT_TRUE(FForm->pbCountdown->Visible());
+    }
+    EXPECT_TRUE(LogLines().empty());
+
+    FForm->tmrCountdownTimer(FForm->tmrCountdown);
+    EXPECT_EQ(L"Installer should be done by now. If still stuck at 45%, click \"Kill now\".", Status());
+    EXPECT_EQ(0, FForm->pbCountdown->Position());
+    EXPECT_FALSE(FForm->tmrCountdown->Enabled());
+    EXPECT_FALSE(FForm->pbCountdown->Visible());
+    EXPECT_EQ((std::vector<std::wstring>{
+                  L"", L">>> 15 minutes elapsed. The installer should be finished by now.",
+                  L"    If still stuck at 45%, click \"Kill now\" to kill Agent.exe, then restart the installer."}),
+              LogLines());
 }

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <sddl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "tests/download/TestServer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UiDriver.h"
+#include "tests/support/UnsnarlerApp.h"
 #include "visual/QuillVcl.Common.Process.h"
 
 using namespace std::chrono_literals;
@@ -66,10 +70,6 @@ const wchar_t* const kFolderLabels[] = {
     L"Documents\\StarCraft II", L"Program Files (x86)\\Battle.net"};
 const wchar_t kUserTree[] = L"Software\\Blizzard Entertainment";
 const wchar_t kMachineTree[] = L"SOFTWARE\\WOW6432Node\\Blizzard Entertainment";
-
-
-// A path of the build tree (a Unix path) as the test prefix sees it.
-std::wstring BuildPath(const char* unixPath) { return UnixToWindowsPath(Utf8ToWide(unixPath)); }
 
 std::wstring InstallerCopy() { return platform::EnvironmentVariable(L"TEMP") + L"\\Battle.net-Setup.exe"; }
 
@@ -240,7 +240,7 @@ public:
     {
         FFolder = MakeTempFolder(L"unsnarler");
         const std::wstring exe = FFolder + L"Unsnarler.exe";
-        if (!CopyFileTo(BuildPath(UNSNARLER_EXE), exe))
+        if (!CopyFileTo(UnsnarlerApp::BuiltProgram(), exe))
             throw std::runtime_error("cannot copy Unsnarler.exe");
         std::ofstream(std::filesystem::path(FFolder + L"portable.marker")) << "";
         std::ofstream ini(std::filesystem::path(FFolder + L"Unsnarler.ini"), std::ios::binary);
@@ -366,7 +366,7 @@ protected:
 TEST_F(CleanupRun, DefaultTicksCleanABrokenInstallationAndStartTheSignedInstaller)
 {
     SeedBrokenInstallation();
-    StartLauncherProcesses(BuildPath(IDLE_PROCESS_EXE), L"");
+    StartLauncherProcesses(UnsnarlerApp::IdleProgram(), L"");
     ASSERT_TRUE(ui::ProcessWithNameRuns(L"Agent.exe"));
 
     Unsnarler app(Server(L"/signed"));
@@ -429,6 +429,34 @@ TEST_F(CleanupRun, NothingTickedOnlyBannerAndClosingLine)
         EXPECT_TRUE(FolderExists(folder.Path));
 }
 
+// A launcher process that refuses to be ended (its security allows no
+// termination): the kill step says so by name and ends the others.
+TEST_F(CleanupRun, ProcessThatCannotBeEndedIsReportedAsFailed)
+{
+    const std::vector<unsigned long> ids = StartLauncherProcesses(UnsnarlerApp::IdleProgram(), L"");
+    ASSERT_EQ(ids.size(), 2u); // Agent.exe, Battle.net.exe
+    // Our own handle ends it afterwards; the program cannot open it to terminate.
+    HANDLE agent = OpenProcess(PROCESS_TERMINATE | WRITE_DAC | SYNCHRONIZE, FALSE, ids[0]);
+    ASSERT_NE(agent, nullptr);
+    PSECURITY_DESCRIPTOR onlyQuery = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;0x1000;;;WD)", SDDL_REVISION_1,
+                                                                     &onlyQuery, nullptr));
+    ASSERT_TRUE(SetKernelObjectSecurity(agent, DACL_SECURITY_INFORMATION, onlyQuery));
+    LocalFree(onlyQuery);
+
+    Unsnarler app(Server(L"/missing"));
+    app.SetTicks("10000000000000");
+    app.RunCleanup();
+    Lines kill = KillLines({{L"Battle.net.exe", true}});
+    kill[2] = L"  FAILED to kill: Agent.exe";
+    EXPECT_EQ(Joined(RunLines({kill})), Joined(app.MemoLines()));
+    EXPECT_TRUE(ui::ProcessWithNameRuns(L"Agent.exe"));
+    EXPECT_FALSE(ui::ProcessWithNameRuns(L"Battle.net.exe"));
+    TerminateProcess(agent, 1);
+    WaitForSingleObject(agent, 5000);
+    CloseHandle(agent);
+}
+
 // (d) A 404 and no older copy: the failure line, no attempt to start anything.
 TEST_F(CleanupRun, FailedDownloadWithoutOlderCopyStartsNothing)
 {
@@ -439,6 +467,57 @@ TEST_F(CleanupRun, FailedDownloadWithoutOlderCopyStartsNothing)
               Joined(app.MemoLines()));
     EXPECT_TRUE(app.WaitForStatus(L"Ready."));
     EXPECT_FALSE(app.ProgressVisible());
+}
+
+// A server that breaks the rules (tools/testserver.py, /hostile/...): one
+// failure line with the client's error, the run ends, nothing is started.
+// Damage that Wine's HTTP client does not report (a chunk cut short, a header
+// line of 1 MB) brings a few bytes that are no signed installer: not started.
+TEST_F(CleanupRun, HostileServerGivesOneFailureLineAndStartsNothing)
+{
+    const struct {
+        const wchar_t* prefix;
+        const char* error; // a regular expression for the worker's error text
+        bool mayComplete;  // the client may take the answer as a whole body of a few bytes
+    } cases[] = {
+        {L"/hostile/shorter-body", "Download error: The connection ended after 1000 of 100000 bytes", false},
+        // Cut at the declared length, or refused when the client read on.
+        {L"/hostile/longer-body", "Download error: The server sent more than the 1000 bytes it declared", true},
+        {L"/hostile/redirect-loop", "Download error: .+|HTTP error 302: Found", false},
+        // Refused on the declared length at once (the server then stays silent).
+        {L"/hostile/declared/4294967296", "Download error: The response body is larger than the limit of \\d+ bytes",
+         false},
+        // Damage that Wine's client may take for the end of the body.
+        {L"/hostile/short-chunk", "Download error: .+", true},
+        {L"/hostile/huge-header", "Download error: .+", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.prefix));
+        Unsnarler app(Server(c.prefix));
+        app.SetTicks("00000000000011");
+        app.RunCleanup();
+        const Lines lines = app.MemoLines();
+        const bool completed = lines.size() > 4 && lines[4] == L"  Download complete";
+        ASSERT_TRUE(!completed || c.mayComplete) << WideToUtf8(app.Memo());
+        if (!completed) {
+            const std::wstring failed = L"  Download FAILED (HTTP ";
+            const auto line = std::find_if(lines.begin(), lines.end(),
+                                           [&](const std::wstring& l) { return l.starts_with(failed); });
+            ASSERT_NE(line, lines.end()) << WideToUtf8(app.Memo());
+            const std::string error = WideToUtf8(line->substr(failed.size(), line->size() - failed.size() - 1));
+            EXPECT_TRUE(std::regex_match(error, std::regex(c.error))) << error;
+            EXPECT_EQ(Joined(RunLines({DownloadLines(*line)})), Joined(lines));
+        }
+        else {
+            // The refusal's reason is the signature check's own text.
+            const std::wstring refused = L"Installer NOT started: its signature cannot be trusted. ";
+            ASSERT_GT(lines.size(), 6u) << WideToUtf8(app.Memo());
+            EXPECT_EQ(0u, lines[6].rfind(refused, 0)) << WideToUtf8(app.Memo());
+            EXPECT_EQ(Joined(RunLines({DownloadLines(L"  Download complete"), {lines[6], L""}})), Joined(lines));
+        }
+        EXPECT_TRUE(app.WaitForStatus(L"Ready."));
+        EXPECT_FALSE(ui::ProcessWithNameRuns(L"Battle.net-Setup.exe"));
+    }
 }
 
 // A server setting that is no web address: the run reports it and ends instead
@@ -581,7 +660,7 @@ TEST_F(CleanupRun, CountdownReachingZeroStopsHidesTheBarAndSaysSo)
 // search path; one set fails the reset for a missing library.
 TEST_F(CleanupRun, WmiResetLogsEachOutputAndRepairsOnlyOnTheMissingLibraryError)
 {
-    const std::wstring fixtures = BuildPath(WMI_FIXTURES) + L"\\";
+    const std::wstring fixtures = TestProgramFolder() + L"fixtures\\";
     const std::wstring callLog = MakeTempFolder(L"wmi") + L"calls.txt";
     const std::wstring savedPath = platform::EnvironmentVariable(L"PATH");
     struct Case {

@@ -340,3 +340,36 @@ TEST_F(QuillStreamTest, OpeningAMissingFileFails)
     EXPECT_THROW(TQuillStream::CreateRead((temp / L"missing.bin")), EInOutError);
     EXPECT_THROW(TQuillStream::CreateWrite((temp / L"no\\such\\folder.bin")), EInOutError);
 }
+
+// A stream over bytes in memory reads them as a file would, ends where they
+// end, and refuses writes and seeks past its end.
+TEST_F(QuillStreamTest, StreamFromMemoryReadsLikeAFile)
+{
+    Write([](TQuillStream& s) {
+        s.WriteHeader("Mem", 3);
+        s.WriteString(L"Gr\u00fc\u00dfe");
+        s.WriteInteger(-7);
+        s.WritePaddingValidation(64);
+    });
+    auto s = TQuillStream::CreateReadFromMemory(ReadBytes(path));
+    EXPECT_EQ(s->Size(), static_cast<int64_t>(ReadBytes(path).size()));
+    EXPECT_EQ(s->ReadHeader("Mem"), 3);
+    EXPECT_EQ(s->ReadString(), L"Gr\u00fc\u00dfe");
+    EXPECT_EQ(s->ReadInteger(), -7);
+    s->ReadPaddingValidation(64);
+    EXPECT_EQ(s->Position(), s->Size());
+    char byte;
+    EXPECT_EQ(s->Read(&byte, 1), 0u);
+    EXPECT_THROW(s->ReadByte(), EInOutError);
+
+    s->SetPosition(0);
+    EXPECT_EQ(s->ReadCardinal(), TQuillStream::MagicNumber);
+    EXPECT_EQ(s->AsString(), ReadBytes(path));
+    EXPECT_THROW(s->SetPosition(s->Size() + 1), EInOutError);
+    EXPECT_THROW(s->WriteByte(1), EInOutError);
+    EXPECT_EQ(s->AsString(), ReadBytes(path)); // the refused write changed nothing
+
+    auto empty = TQuillStream::CreateReadFromMemory("");
+    EXPECT_EQ(empty->Size(), 0);
+    EXPECT_EQ(empty->ReadHeader("Mem"), 0);
+}

@@ -230,3 +230,99 @@ TEST(DownloadToMemory, RefusesAServerThatSpeaksOnlyOldTls)
     EXPECT_EQ(DownloadToMemory(OldTlsUrl(L"/ok"), error), nullptr);
     EXPECT_THAT(WideToUtf8(error), StartsWith("Download error: "));
 }
+
+namespace {
+
+std::string LimitError(int64_t limit)
+{
+    return "Download error: The response body is larger than the limit of " + std::to_string(limit) + " bytes";
+}
+
+} // namespace
+
+// Servers that break the rules (tools/testserver.py, /hostile/...): each ends in
+// one error text and no data. The time-outs are short so that a case that
+// waits shows as the wrong error.
+TEST(DownloadToMemory, HostileServersEndInOneClearError)
+{
+    RHttpOptions options = Defaults();
+    options.ResponseTimeout = 5000;
+    options.ConnectionTimeout = 5000;
+    options.MaxResponseSize = 1 << 20;
+    const std::string anyDownloadError = "Download error: .+";
+    struct Case {
+        std::wstring Url;
+        std::string Error; // a regular expression for the whole text
+    };
+    const Case cases[] = {
+        // The body does not match its declared length, either way.
+        {HttpUrl(L"/hostile/shorter-body"), "Download error: The connection ended after 1000 of 100000 bytes"},
+        // A declared length over the limit is refused at once, not after the
+        // time-out that the server's silence would otherwise end in; also ones
+        // that a 32-bit length would wrap to 0 or a small number.
+        {HttpUrl(L"/hostile/declared/2097152"), LimitError(1 << 20)},
+        {HttpUrl(L"/hostile/declared/4294967296"), LimitError(1 << 20)},
+        {HttpUrl(L"/hostile/declared/4294968320"), LimitError(1 << 20)},
+        {HttpUrl(L"/hostile/declared/99999999999999999999"), LimitError(1 << 20)},
+        // A server that accepts and never answers.
+        {L"http://127.0.0.1:" + ServerPort("silent") + L"/x",
+         "Download error: The operation timed out \\(error (12002|10060)\\)"},
+        // Redirections that never end: at most ten are followed.
+        {HttpUrl(L"/hostile/redirect-loop"), anyDownloadError + "|HTTP error 302: Found"},
+        // From HTTPS to plain HTTP: not followed (the target would answer 404).
+        {HttpsUrl(L"/hostile/to-http"), "Download error: The redirection failed \\(error 12156\\)|HTTP error 302: Found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.Url));
+        std::wstring error;
+        auto data = DownloadToMemory(c.Url, error, {}, options);
+        EXPECT_EQ(data, nullptr) << data->Size() << " bytes";
+        EXPECT_TRUE(std::regex_match(WideToUtf8(error), std::regex(c.Error))) << WideToUtf8(error);
+    }
+}
+
+// A body longer than its declared length: the message ends at the declared
+// length. Wine's WinHTTP cuts it there when the rest comes later and reads on
+// when it came at once; what it reads on is refused.
+TEST(DownloadToMemory, BodyLongerThanDeclaredGivesTheDeclaredBytesOrAnError)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::wstring error;
+        auto data = DownloadToMemory(HttpUrl(L"/hostile/longer-body"), error);
+        if (data) {
+            EXPECT_EQ(data->Bytes(), Pattern(1000));
+            EXPECT_EQ(error, L"");
+        }
+        else {
+            EXPECT_EQ(error, L"Download error: The server sent more than the 1000 bytes it declared");
+        }
+    }
+}
+
+// Answers whose damage Wine's WinHTTP does not report (Windows' does): chunk
+// sizes that are no numbers end the body there, a chunk cut short ends it
+// early, a header line of 1 MB is dropped. Whatever arrives is no more than
+// what was sent, and the rest is the signature check's to refuse.
+TEST(DownloadToMemory, DamagedAnswersGiveAnErrorOrNoMoreThanWasSent)
+{
+    const struct {
+        const wchar_t* Path;
+        std::string Sent; // the body bytes the server sent
+    } cases[] = {
+        {L"/hostile/bad-chunks", ""},
+        {L"/hostile/short-chunk", "only this much"},
+        {L"/hostile/huge-header", "end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.Path));
+        std::wstring error;
+        auto data = DownloadToMemory(HttpUrl(c.Path), error);
+        if (data) {
+            EXPECT_EQ(error, L"");
+            EXPECT_EQ(c.Sent.rfind(data->Bytes(), 0), 0u) << data->Bytes();
+        }
+        else {
+            EXPECT_TRUE(error.starts_with(L"Download error: ")) << WideToUtf8(error);
+        }
+    }
+}

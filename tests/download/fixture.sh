@@ -19,7 +19,7 @@ start-server)
   rm -f "$dir/server.ini"
   # Longer than the whole test run; the cleanup fixture normally stops it first.
   "$tools/testserver.py" --state "$dir" --daemon --lifetime 1800 \
-    --https-port 0 --oldtls-port 0 --cert "$dir/certs/localhost.pem" --key "$dir/certs/localhost.key"
+    --https-port 0 --oldtls-port 0 --silent-port 0 --cert "$dir/certs/localhost.pem" --key "$dir/certs/localhost.key"
   "$tools/wine-run.sh" "$add_root" "$(windows_path "$dir/certs/test-ca.cer")"
   ;;
 stop-server)

@@ -83,6 +83,48 @@ TEST_F(RegistryTest, ValuesRoundTripExactly)
     EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, kTestKey, L"Long"), L"short");
 }
 
+// What the writer stores, as the system's own reader sees it: a REG_SZ whose
+// bytes are the text and one terminating zero, as other programs expect.
+TEST_F(RegistryTest, WrittenStringsAreZeroTerminatedForTheSystemsReader)
+{
+    for (const std::wstring& value : {std::wstring(), std::wstring(L"C:\\Games\\"), std::wstring(300, L'x')}) {
+        SCOPED_TRACE(value.size());
+        ASSERT_TRUE(RegistryWriteString(HKEY_CURRENT_USER, kTestKey, L"Text", value));
+        DWORD type = 0, bytes = 0;
+        ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, kTestKey.c_str(), L"Text", RRF_RT_ANY | RRF_NOEXPAND, &type,
+                               nullptr, &bytes),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+        ASSERT_EQ(bytes, (value.size() + 1) * sizeof(wchar_t));
+        std::wstring stored(bytes / sizeof(wchar_t), L'?');
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kTestKey.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+        EXPECT_EQ(RegQueryValueExW(key, L"Text", nullptr, nullptr, reinterpret_cast<BYTE*>(stored.data()), &bytes),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_EQ(stored, value + L'\0');
+    }
+}
+
+// Values that other programs wrote: an expand-string is text (read as it is
+// stored, unexpanded), and a string stored without its terminating zero reads
+// in full.
+TEST_F(RegistryTest, ExpandStringsAndUnterminatedStringsFromOthersReadAsText)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kTestKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring expand = L"%LOCALAPPDATA%\\Battle.net";
+    RegSetValueExW(key, L"Expand", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(expand.c_str()),
+                   static_cast<DWORD>((expand.size() + 1) * sizeof(wchar_t)));
+    const std::wstring bare = L"no terminating zero";
+    RegSetValueExW(key, L"Bare", 0, REG_SZ, reinterpret_cast<const BYTE*>(bare.c_str()),
+                   static_cast<DWORD>(bare.size() * sizeof(wchar_t)));
+    RegCloseKey(key);
+    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, kTestKey, L"Expand", L"d"), expand);
+    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, kTestKey, L"Bare", L"d"), bare);
+}
+
 TEST_F(RegistryTest, SubKeysAreListedOnceEachAndALeadingBackslashIsAccepted)
 {
     const Names wanted = {L"One", L"Three", L"Two", L"With blank"};
