@@ -1,5 +1,8 @@
 #pragma once
-// Common controls: progress bar and status bar.
+// Common controls: progress bar, status bar, page control and hot-key box.
+#include <cstdint>
+#include <vector>
+
 #include "toolkit/Controls.h"
 
 class TProgressBar : public TWinControl {
@@ -46,4 +49,77 @@ private:
     void PushText();
     bool FSimplePanel = false;
     std::wstring FSimpleText;
+};
+
+class TPageControl;
+
+// One page of a page control: its caption is the tab's text.
+class TTabSheet : public TWinControl {
+public:
+    explicit TTabSheet(TComponent* AOwner);
+    ~TTabSheet() override;
+    std::wstring ClassName() const override { return L"TTabSheet"; }
+    TPageControl* PageControl() const;
+    void SetPageControl(TPageControl* Value);
+    void SetParent(TWinControl* AParent) override;
+    // Its position among the pages, -1 when it is on no page control.
+    int PageIndex() const;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void TextChanged() override;
+};
+
+// A tab control (SysTabControl32) that shows one of its tab sheets at a time.
+// ActivePageIndex is -1 while no page is shown; an index outside the pages shows none.
+class TPageControl : public TWinControl {
+public:
+    explicit TPageControl(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TPageControl"; }
+    int PageCount() const;
+    TTabSheet* Pages(int Index) const;
+    TTabSheet* ActivePage() const { return FActivePage; }
+    void SetActivePage(TTabSheet* Value);
+    int ActivePageIndex() const { return FActivePage ? FActivePage->PageIndex() : -1; }
+    void SetActivePageIndex(int Value);
+    TRect AlignArea() const override;
+    // Runs when the user picks another tab.
+    TNotifyEvent OnChange;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void InitWnd() override;
+    bool ReflectedMessage(TMessage& Message) override;
+
+private:
+    friend class TTabSheet;
+    std::vector<TTabSheet*> PageList() const;
+    void PagesChanged(); // a sheet came, went or changed its caption
+    void ShowActive();
+    TTabSheet* FActivePage = nullptr;
+};
+
+// Key codes with modifiers, as a shortcut is stored: the virtual key in the
+// low byte, plus these bits.
+using TShortCut = uint16_t;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+
+// A hot-key box (msctls_hotkey32) in which the user presses a key combination.
+class THotKey : public TWinControl {
+public:
+    explicit THotKey(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"THotKey"; }
+    TShortCut HotKey() const;
+    void SetHotKey(TShortCut Value);
+    TNotifyEvent OnChange;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void InitWnd() override;
+    bool ReflectedMessage(TMessage& Message) override;
+
+private:
+    TShortCut FHotKey = 0;
 };

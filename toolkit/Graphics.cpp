@@ -237,3 +237,33 @@ void TPicture::Draw(THandle DC, const TRect& Dest) const
     GdipDrawImageRectI(g, static_cast<GpImage*>(FImage), Dest.Left, Dest.Top, Dest.Width(), Dest.Height());
     GdipDeleteGraphics(g);
 }
+
+// ---------------------------------------------------------------- TBrush, TPen
+
+void TBrush::SetColor(TColor Value)
+{
+    if (Value == FColor) return;
+    FColor = Value;
+    if (OnChange) OnChange();
+}
+
+void TBrush::SetStyle(TBrushStyle Value)
+{
+    if (Value == FStyle) return;
+    FStyle = Value;
+    if (OnChange) OnChange();
+}
+
+void TPen::SetColor(TColor Value)
+{
+    if (Value == FColor) return;
+    FColor = Value;
+    if (OnChange) OnChange();
+}
+
+void TPen::SetWidth(int Value)
+{
+    if (Value == FWidth) return;
+    FWidth = Value;
+    if (OnChange) OnChange();
+}

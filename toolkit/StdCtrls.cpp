@@ -110,9 +110,23 @@ bool TCheckBox::ReflectedMessage(TMessage& Message)
 {
     if (IsButtonClick(Message)) {
         Toggle();
+        if (TAction* action = Action()) {
+            action->SetChecked(Checked());
+            if (action->OnExecute) action->OnExecute(action);
+        }
         return true;
     }
     return TWinControl::ReflectedMessage(Message);
+}
+
+void TCheckBox::ActionChanged()
+{
+    TAction* action = Action();
+    SetCaption(action->Caption());
+    SetHint(action->Hint());
+    SetEnabled(action->Enabled());
+    SetVisible(action->Visible());
+    SetChecked(action->Checked());
 }
 
 // ---------------------------------------------------------------- TRadioButton
@@ -401,4 +415,218 @@ void TGroupBox::WndProc(TMessage& Message)
         return;
     }
     TWinControl::WndProc(Message);
+}
+
+// ---------------------------------------------------------------- TItemList
+
+const std::wstring& TItemList::Strings(int Index) const
+{
+    if (Index < 0 || Index >= Count()) throw ERangeError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+    return FItems[static_cast<size_t>(Index)];
+}
+
+int TItemList::Add(const std::wstring& Item)
+{
+    FItems.push_back(Item);
+    Changed();
+    return Count() - 1;
+}
+
+void TItemList::Delete(int Index)
+{
+    Strings(Index); // checks the index
+    FItems.erase(FItems.begin() + Index);
+    Changed();
+}
+
+void TItemList::Clear()
+{
+    FItems.clear();
+    Changed();
+}
+
+void TItemList::Assign(std::vector<std::wstring> Items)
+{
+    FItems = std::move(Items);
+    Changed();
+}
+
+int TItemList::IndexOf(const std::wstring& Item) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (SameText(FItems[static_cast<size_t>(i)], Item)) return i;
+    return -1;
+}
+
+void TItemList::Changed()
+{
+    if (OnChange) OnChange();
+}
+
+// ---------------------------------------------------------------- TCustomComboBox
+
+TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBoundsFields(0, 0, 145, 23);
+    SetTabStop(true);
+    SetColor(clWindow);
+    FItems.OnChange = [this] {
+        if (FItemIndex >= FItems.Count()) FItemIndex = -1;
+        PushItems();
+    };
+}
+
+void TCustomComboBox::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.WinClassName = L"COMBOBOX";
+    Params.OwnClass = false;
+    Params.Style |= WS_VSCROLL | CBS_AUTOHSCROLL | (FStyle == csDropDownList ? CBS_DROPDOWNLIST : CBS_DROPDOWN);
+    Params.Height = 200; // the window's height includes the dropped-down list
+}
+
+void TCustomComboBox::InitWnd()
+{
+    TWinControl::InitWnd();
+    std::wstring text = FText;
+    PushItems();
+    if (FItemIndex < 0 && FStyle == csDropDown) SetWindowTextW(H(FHandle), text.c_str());
+}
+
+void TCustomComboBox::PushItems()
+{
+    if (!FHandle) return;
+    HWND h = H(FHandle);
+    SendMessageW(h, CB_RESETCONTENT, 0, 0);
+    for (const std::wstring& item : FItems.List()) SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(FItemIndex), 0);
+}
+
+int TCustomComboBox::ItemIndex() const
+{
+    if (!FHandle) return FItemIndex;
+    return static_cast<int>(SendMessageW(H(FHandle), CB_GETCURSEL, 0, 0));
+}
+
+void TCustomComboBox::SetItemIndex(int Value)
+{
+    if (Value < 0 || Value >= FItems.Count()) Value = -1;
+    FItemIndex = Value;
+    FText = Value >= 0 ? FItems[Value] : std::wstring();
+    if (FHandle) SendMessageW(H(FHandle), CB_SETCURSEL, static_cast<WPARAM>(Value), 0);
+}
+
+void TCustomComboBox::SetStyle(TComboBoxStyle Value)
+{
+    if (Value == FStyle) return;
+    FText = GetText();
+    FItemIndex = ItemIndex();
+    FStyle = Value;
+    RecreateWnd();
+}
+
+std::wstring TCustomComboBox::GetText() const
+{
+    if (!FHandle) return FText;
+    int len = GetWindowTextLengthW(H(FHandle));
+    std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(H(FHandle), text.data(), len + 1)));
+    return text;
+}
+
+void TCustomComboBox::Change()
+{
+    if (OnChange) OnChange(this);
+}
+
+bool TCustomComboBox::ReflectedMessage(TMessage& Message)
+{
+    if (Message.Msg == WM_COMMAND && (HIWORD(Message.WParam) == CBN_SELCHANGE || HIWORD(Message.WParam) == CBN_EDITCHANGE)) {
+        FItemIndex = ItemIndex();
+        if (HIWORD(Message.WParam) == CBN_SELCHANGE && FItemIndex >= 0)
+            FText = FItems[FItemIndex];
+        else
+            FText = GetText();
+        Change();
+        return true;
+    }
+    return TWinControl::ReflectedMessage(Message);
+}
+
+// ---------------------------------------------------------------- TCustomListBox
+
+TCustomListBox::TCustomListBox(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBoundsFields(0, 0, 121, 97);
+    SetTabStop(true);
+    SetColor(clWindow);
+    FItems.OnChange = [this] {
+        if (FItemIndex >= FItems.Count()) FItemIndex = -1;
+        PushItems();
+    };
+}
+
+void TCustomListBox::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.WinClassName = L"LISTBOX";
+    Params.OwnClass = false;
+    Params.Style |= WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TCustomListBox::InitWnd()
+{
+    TWinControl::InitWnd();
+    PushItems();
+}
+
+void TCustomListBox::PushItems()
+{
+    if (!FHandle) return;
+    HWND h = H(FHandle);
+    SendMessageW(h, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(h, LB_RESETCONTENT, 0, 0);
+    for (const std::wstring& item : FItems.List()) SendMessageW(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    SendMessageW(h, LB_SETCURSEL, static_cast<WPARAM>(FItemIndex), 0);
+    SendMessageW(h, WM_SETREDRAW, TRUE, 0);
+    Invalidate();
+}
+
+int TCustomListBox::ItemIndex() const
+{
+    if (!FHandle) return FItemIndex;
+    return static_cast<int>(SendMessageW(H(FHandle), LB_GETCURSEL, 0, 0));
+}
+
+void TCustomListBox::SetItemIndex(int Value)
+{
+    if (Value < 0 || Value >= FItems.Count()) Value = -1;
+    FItemIndex = Value;
+    if (FHandle) SendMessageW(H(FHandle), LB_SETCURSEL, static_cast<WPARAM>(Value), 0);
+}
+
+void TCustomListBox::Change()
+{
+    if (OnChange) OnChange(this);
+}
+
+void TCustomListBox::DblClick()
+{
+    if (OnDblClick) OnDblClick(this);
+}
+
+bool TCustomListBox::ReflectedMessage(TMessage& Message)
+{
+    if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == LBN_SELCHANGE) {
+        FItemIndex = ItemIndex();
+        Change();
+        return true;
+    }
+    if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == LBN_DBLCLK) {
+        FItemIndex = ItemIndex();
+        DblClick();
+        return true;
+    }
+    return TWinControl::ReflectedMessage(Message);
 }
