@@ -30,7 +30,10 @@
 // TImage (Picture().LoadFromFile/LoadFromResource, Center, Proportional,
 // Stretch), TProgressBar (Min/Max/Position/Smooth), TStatusBar (SimplePanel,
 // SimpleText; aligned to the bottom), TTimer (Interval, Enabled, OnTimer),
-// TPopupMenu with TMenuItem (Caption, Checked, OnClick; Items()->Add(item)).
+// TPopupMenu with TMenuItem (Caption, Checked, OnClick; Items()->Add(item)),
+// TTrackBar (Min/Max/Position, Orientation, TickStyle, Frequency, OnChange),
+// TScrollBar (Kind, Min/Max/Position/PageSize, SmallChange/LargeChange,
+// OnChange).
 //
 //   class TMyForm : public TForm {
 //   public:
