@@ -102,6 +102,105 @@ void TStatusBar::SetSimpleText(const std::wstring& Value)
     PushText();
 }
 
+// ---------------------------------------------------------------- TTrackBar
+
+TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBoundsFields(0, 0, 150, 45);
+    SetTabStop(true);
+    SetParentColor(true);
+}
+
+void TTrackBar::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.WinClassName = TRACKBAR_CLASSW;
+    Params.OwnClass = false;
+    Params.Style |= (FOrientation == trVertical ? TBS_VERT : TBS_HORZ);
+    if (FTickStyle == tsAuto) Params.Style |= TBS_AUTOTICKS;
+    else Params.Style |= TBS_NOTICKS;
+}
+
+void TTrackBar::InitWnd()
+{
+    TWinControl::InitWnd();
+    PushRange();
+    SendMessageW(H(FHandle), TBM_SETTICFREQ, static_cast<WPARAM>(FFrequency), 0);
+    SendMessageW(H(FHandle), TBM_SETLINESIZE, 0, static_cast<LPARAM>(FLineSize));
+    SendMessageW(H(FHandle), TBM_SETPAGESIZE, 0, static_cast<LPARAM>(FPageSize));
+}
+
+void TTrackBar::PushRange()
+{
+    if (!FHandle) return;
+    SendMessageW(H(FHandle), TBM_SETRANGEMIN, FALSE, static_cast<LPARAM>(FMin));
+    SendMessageW(H(FHandle), TBM_SETRANGEMAX, FALSE, static_cast<LPARAM>(FMax));
+    SendMessageW(H(FHandle), TBM_SETPOS, TRUE, static_cast<LPARAM>(FPosition));
+}
+
+void TTrackBar::SetRange(int AMin, int AMax)
+{
+    if (AMax < AMin) AMax = AMin;
+    FMin = AMin;
+    FMax = AMax;
+    int old = FPosition;
+    FPosition = std::clamp(FPosition, FMin, FMax);
+    PushRange();
+    if (FPosition != old && OnChange) OnChange(this);
+}
+
+void TTrackBar::SetPosition(int Value)
+{
+    Value = std::clamp(Value, FMin, FMax);
+    if (Value == FPosition) return;
+    FPosition = Value;
+    if (FHandle) SendMessageW(H(FHandle), TBM_SETPOS, TRUE, static_cast<LPARAM>(FPosition));
+    if (OnChange) OnChange(this);
+}
+
+void TTrackBar::SetOrientation(TTrackBarOrientation Value)
+{
+    if (Value == FOrientation) return;
+    FOrientation = Value;
+    RecreateWnd();
+}
+
+void TTrackBar::SetTickStyle(TTickStyle Value)
+{
+    if (Value == FTickStyle) return;
+    FTickStyle = Value;
+    RecreateWnd();
+}
+
+void TTrackBar::SetFrequency(int Value)
+{
+    FFrequency = std::max(1, Value);
+    if (FHandle) SendMessageW(H(FHandle), TBM_SETTICFREQ, static_cast<WPARAM>(FFrequency), 0);
+}
+
+void TTrackBar::SetLineSize(int Value)
+{
+    FLineSize = std::max(1, Value);
+    if (FHandle) SendMessageW(H(FHandle), TBM_SETLINESIZE, 0, static_cast<LPARAM>(FLineSize));
+}
+
+void TTrackBar::SetPageSize(int Value)
+{
+    FPageSize = std::max(1, Value);
+    if (FHandle) SendMessageW(H(FHandle), TBM_SETPAGESIZE, 0, static_cast<LPARAM>(FPageSize));
+}
+
+bool TTrackBar::ReflectedMessage(TMessage& Message)
+{
+    // The bar moved itself (mouse or keyboard) and tells its parent.
+    if (Message.Msg == WM_HSCROLL || Message.Msg == WM_VSCROLL) {
+        SetPosition(static_cast<int>(SendMessageW(H(FHandle), TBM_GETPOS, 0, 0)));
+        Message.Result = 0;
+        return true;
+    }
+    return TWinControl::ReflectedMessage(Message);
+}
+
 // ---------------------------------------------------------------- TTabSheet
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner)

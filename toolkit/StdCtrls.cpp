@@ -417,6 +417,92 @@ void TGroupBox::WndProc(TMessage& Message)
     TWinControl::WndProc(Message);
 }
 
+// ---------------------------------------------------------------- TScrollBar
+
+TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) { SetBoundsFields(0, 0, 121, 17); }
+
+void TScrollBar::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.WinClassName = L"SCROLLBAR";
+    Params.OwnClass = false;
+    Params.Style |= FKind == sbVertical ? SBS_VERT : SBS_HORZ;
+}
+
+void TScrollBar::InitWnd()
+{
+    TWinControl::InitWnd();
+    PushParams();
+}
+
+int TScrollBar::MaxPosition() const { return FPageSize > 0 ? std::max(FMin, FMax - FPageSize + 1) : FMax; }
+
+void TScrollBar::PushParams()
+{
+    if (!FHandle) return;
+    SCROLLINFO si{sizeof(si)};
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.nMin = FMin;
+    si.nMax = FMax;
+    si.nPage = static_cast<UINT>(FPageSize);
+    si.nPos = FPosition;
+    SetScrollInfo(H(FHandle), SB_CTL, &si, TRUE);
+}
+
+void TScrollBar::SetParams(int APosition, int AMin, int AMax)
+{
+    if (AMax < AMin) AMax = AMin;
+    bool rangeChanged = AMin != FMin || AMax != FMax;
+    FMin = AMin;
+    FMax = AMax;
+    int old = FPosition;
+    FPosition = std::clamp(APosition, FMin, MaxPosition());
+    if (rangeChanged || FPosition != old) PushParams();
+    if (FPosition != old && OnChange) OnChange(this);
+}
+
+void TScrollBar::SetPageSize(int Value)
+{
+    FPageSize = std::clamp(Value, 0, FMax - FMin + 1);
+    SetParams(FPosition, FMin, FMax);
+    PushParams();
+}
+
+void TScrollBar::SetKind(TScrollBarKind Value)
+{
+    if (Value == FKind) return;
+    FKind = Value;
+    SetBoundsFields(Left(), Top(), Height(), Width()); // a bar turned on its side
+    RecreateWnd();
+}
+
+bool TScrollBar::ReflectedMessage(TMessage& Message)
+{
+    // The native bar only reports what the user did; moving is ours.
+    if (Message.Msg != WM_HSCROLL && Message.Msg != WM_VSCROLL) return TWinControl::ReflectedMessage(Message);
+    int pos = FPosition;
+    switch (LOWORD(Message.WParam)) {
+    case SB_LINEUP: pos -= SmallChange; break;
+    case SB_LINEDOWN: pos += SmallChange; break;
+    case SB_PAGEUP: pos -= LargeChange; break;
+    case SB_PAGEDOWN: pos += LargeChange; break;
+    case SB_TOP: pos = FMin; break;
+    case SB_BOTTOM: pos = FMax; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: { // the 32-bit position, not the message's 16 bits
+        SCROLLINFO si{sizeof(si)};
+        si.fMask = SIF_TRACKPOS;
+        GetScrollInfo(H(FHandle), SB_CTL, &si);
+        pos = si.nTrackPos;
+        break;
+    }
+    default: break;
+    }
+    SetPosition(pos);
+    Message.Result = 0;
+    return true;
+}
+
 // ---------------------------------------------------------------- TItemList
 
 const std::wstring& TItemList::Strings(int Index) const

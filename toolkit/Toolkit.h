@@ -31,9 +31,11 @@
 // Stretch), TProgressBar (Min/Max/Position/Smooth), TStatusBar (SimplePanel,
 // SimpleText; aligned to the bottom), TTimer (Interval, Enabled, OnTimer),
 // TPopupMenu with TMenuItem (Caption, Checked, OnClick, Action; Items()->Add(item)),
-// TMainMenu (Form.SetMenu), TComboBox (Items, ItemIndex, Style), TListBox,
-// TLabeledEdit (SubLabel), TRadioGroup (Items, ItemIndex, Columns), TShape
-// (Brush, Pen, Shape), TSplitter, TFrame, TPageControl with TTabSheet
+// TTrackBar (Min/Max/Position, Orientation, TickStyle, Frequency, OnChange),
+// TScrollBar (Kind, Min/Max/Position/PageSize, SmallChange/LargeChange,
+// OnChange), TMainMenu (Form.SetMenu), TComboBox (Items, ItemIndex, Style),
+// TListBox, TLabeledEdit (SubLabel), TRadioGroup (Items, ItemIndex, Columns),
+// TShape (Brush, Pen, Shape), TSplitter, TFrame, TPageControl with TTabSheet
 // (ActivePageIndex), THotKey (HotKey), TSpinEdit (Value, MinValue, MaxValue),
 // TNumberBox (Value, Mode), TToggleSwitch (State), TFileListBox,
 // TDirectoryListBox and TFilterComboBox (FileCtrl.h), TAction and TActionList
