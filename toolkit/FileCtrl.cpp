@@ -36,6 +36,7 @@ TFileListBox::TFileListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}
 void TFileListBox::SetDirectory(const std::wstring& Value)
 {
     FDirectory = ExistingFolder(Value);
+    SetItemIndex(-1); // a file of the same name elsewhere is another file
     Update();
 }
 
@@ -47,6 +48,9 @@ void TFileListBox::SetMask(const std::wstring& Value)
 
 void TFileListBox::Update()
 {
+    // The chosen file stays chosen while it is still listed.
+    const int chosen = ItemIndex();
+    const std::wstring chosenName = chosen >= 0 ? Items()[chosen] : std::wstring();
     std::vector<std::wstring> names;
     if (!FDirectory.empty())
         for (const platform::FolderEntry& entry : platform::ListFolder(FDirectory))
@@ -54,6 +58,7 @@ void TFileListBox::Update()
                 names.push_back(entry.Name);
     std::sort(names.begin(), names.end(), NameLess);
     Items().Assign(std::move(names));
+    SetItemIndex(chosenName.empty() ? -1 : Items().IndexOf(chosenName));
 }
 
 std::wstring TFileListBox::FileName() const

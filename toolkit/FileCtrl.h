@@ -19,7 +19,7 @@ public:
     // existing file lists its folder and chooses it; a missing one raises EInOutError.
     std::wstring FileName() const;
     void SetFileName(const std::wstring& Value);
-    // Lists the folder again.
+    // Lists the folder again; the chosen file stays chosen while it is listed.
     void Update();
 
 private:

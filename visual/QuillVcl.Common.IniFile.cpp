@@ -77,7 +77,11 @@ void TIniFileApp::SaveForm(TForm* Form, TAutoState AutoState)
         WriteComp(Form);
         if (AutoState == asFull) ForEachStateComponent(*this, Form, [this](TComponent* c) { WriteComp(c); });
     } catch (...) {
-        EndUpdateAfterError();
+        try {
+            EndUpdate();
+        } catch (...) {
+            // The save's own error is the one to report.
+        }
         throw;
     }
     EndUpdate();
