@@ -342,13 +342,13 @@ void TIniFile::View(const std::function<void(const IniDocument&)>& look) const {
 
 void TIniFile::Change(Edit edit)
 {
-    IniDocument& document = Current();
-    if (!edit(document)) return;
     if (FUpdateDepth > 0) {
-        FPending.push_back(std::move(edit));
+        // No need to look at the file now: EndUpdate applies the edits again
+        // on top of the file if it changed meanwhile.
+        if (edit(FCache ? *FCache : Current())) FPending.push_back(std::move(edit));
         return;
     }
-    Flush();
+    if (edit(Current())) Flush();
 }
 
 void TIniFile::Flush()

@@ -118,7 +118,11 @@ public:
 
 private:
     void Take(void* image);
+    void FreeScaled() const;
     void* FImage = nullptr; // GDI+ image
+    // The picture scaled to the size it was last drawn at (HBITMAP), made on demand.
+    mutable THandle FScaled = nullptr;
+    mutable int FScaledWidth = 0, FScaledHeight = 0;
     int FWidth = 0;
     int FHeight = 0;
 };
