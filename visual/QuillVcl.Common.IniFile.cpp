@@ -63,8 +63,6 @@ void ForEachStateComponent(TIniFileApp& Ini, TComponent* Owner, const std::funct
     }
 }
 
-// A stored index, count or position that cannot be parsed reads as Default;
-// the control decides what an index outside its range means.
 } // namespace
 
 void TIniFileApp::SaveForm(TForm* Form, TAutoState AutoState)
@@ -125,7 +123,9 @@ bool TIniFileApp::WriteComp(TComponent* Comp)
     }
     const std::wstring& section = OwnerSection(Comp);
     const std::wstring& key = Comp->Name();
-    // The first class that matches, in this order, decides what is saved.
+    // The first class that matches, in this order, decides what is saved. A
+    // number that cannot be read back gives the read's default; the control
+    // decides what an index outside its range means (for ours: nothing chosen).
     if (auto* action = dynamic_cast<TAction*>(Comp))
         WriteBool(section, key, action->Checked());
     else if (auto* chk = dynamic_cast<TCheckBox*>(Comp))
