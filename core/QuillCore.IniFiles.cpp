@@ -143,19 +143,25 @@ TCustomIniFile::TCustomIniFile(std::wstring FileName) : FFileName(std::move(File
 
 IniDocument TCustomIniFile::LoadDocument() const
 {
-    IniDocument document;
     std::string bytes;
-    if (!platform::ReadWholeFile(FFileName, bytes).empty()) {
+    const bool read = platform::ReadWholeFile(FFileName, bytes).empty();
+    return DocumentOf(read, bytes);
+}
+
+IniDocument TCustomIniFile::DocumentOf(bool Read, const std::string& Bytes) const
+{
+    IniDocument document;
+    if (!Read) {
         // Missing: an empty document. There but unreadable: never to be replaced.
         document.Unreadable = platform::FileExists(FFileName);
         return document;
     }
-    document.HadByteOrderMark = ByteOrderMarkOf(bytes).has_value();
-    document.Lines = TextLines(DecodeText(bytes));
+    document.HadByteOrderMark = ByteOrderMarkOf(Bytes).has_value();
+    document.Lines = TextLines(DecodeText(Bytes));
     return document;
 }
 
-void TCustomIniFile::SaveDocument(const IniDocument& document) const
+std::string TCustomIniFile::SaveDocument(const IniDocument& document) const
 {
     // Never replace a file whose text we could not see: it would be lost.
     if (document.Unreadable) RaiseUnableToWrite();
@@ -171,6 +177,7 @@ void TCustomIniFile::SaveDocument(const IniDocument& document) const
         platform::RemoveFile(temporary);
         RaiseUnableToWrite();
     }
+    return bytes;
 }
 
 void TCustomIniFile::RaiseUnableToWrite(std::wstring_view reason) const
@@ -196,8 +203,8 @@ void TCustomIniFile::WriteString(std::wstring_view Section, std::wstring_view Id
     const std::wstring_view key = TrimBlanks(Ident);
     if (key.find(L'=') != std::wstring_view::npos || key.starts_with(L'['))
         RaiseUnableToWrite(L"the key \"" + std::wstring(Ident) + L"\" cannot be stored");
-    Change([&](IniDocument& document) {
-        document.Write(Section, Ident, Value);
+    Change([section = std::wstring(Section), key = std::wstring(Ident), value = std::wstring(Value)](IniDocument& document) {
+        document.Write(section, key, value);
         return true;
     });
 }
@@ -289,8 +296,8 @@ std::vector<std::wstring> TCustomIniFile::ReadSections() const
 
 void TCustomIniFile::DeleteKey(std::wstring_view Section, std::wstring_view Ident)
 {
-    Change([&](IniDocument& document) {
-        const size_t at = document.FindKey(Section, Ident);
+    Change([section = std::wstring(Section), key = std::wstring(Ident)](IniDocument& document) {
+        const size_t at = document.FindKey(section, key);
         if (at == std::wstring::npos) return false;
         document.Erase(at, at + 1);
         return true;
@@ -299,9 +306,9 @@ void TCustomIniFile::DeleteKey(std::wstring_view Section, std::wstring_view Iden
 
 void TCustomIniFile::EraseSection(std::wstring_view Section)
 {
-    Change([&](IniDocument& document) {
-        const IniDocument::Span span = document.FindSection(Section);
-        const bool top = TrimBlanks(Section).empty();
+    Change([section = std::wstring(Section)](IniDocument& document) {
+        const IniDocument::Span span = document.FindSection(section);
+        const bool top = TrimBlanks(section).empty();
         if (!span.Found || (top && span.End == 0)) return false;
         document.Erase(top ? 0 : span.Header, span.End);
         return true;
@@ -312,12 +319,58 @@ void TCustomIniFile::EraseSection(std::wstring_view Section)
 
 TIniFile::TIniFile(std::wstring FileName) : TCustomIniFile(std::move(FileName)) {}
 
-void TIniFile::View(const std::function<void(const IniDocument&)>& look) const { look(LoadDocument()); }
+TIniFile::~TIniFile() = default;
 
-void TIniFile::Change(const std::function<bool(IniDocument&)>& edit)
+IniDocument& TIniFile::Current() const
 {
-    IniDocument document = LoadDocument();
-    if (edit(document)) SaveDocument(document);
+    // The bytes decide, not the file's times: a rewrite within one tick of the
+    // clock leaves those unchanged, and reading a small file costs no more than
+    // asking for its times. Parsing is what is saved.
+    std::string bytes;
+    const bool read = platform::ReadWholeFile(FileName(), bytes).empty();
+    if (!FCache || !read || !FCacheRead || bytes != FBytes) {
+        FCache = std::make_unique<IniDocument>(DocumentOf(read, bytes));
+        FCacheRead = read;
+        FBytes = std::move(bytes);
+        // Edits not written yet go on top of what the file holds now.
+        for (const Edit& edit : FPending) edit(*FCache);
+    }
+    return *FCache;
+}
+
+void TIniFile::View(const std::function<void(const IniDocument&)>& look) const { look(Current()); }
+
+void TIniFile::Change(Edit edit)
+{
+    if (FUpdateDepth > 0) {
+        // No need to look at the file now: EndUpdate applies the edits again
+        // on top of the file if it changed meanwhile.
+        if (edit(FCache ? *FCache : Current())) FPending.push_back(std::move(edit));
+        return;
+    }
+    if (edit(Current())) Flush();
+}
+
+void TIniFile::Flush()
+{
+    try {
+        FBytes = SaveDocument(*FCache);
+        FCacheRead = true;
+    } catch (...) {
+        FCache.reset(); // holds what the file does not: read the file again
+        throw;
+    }
+}
+
+void TIniFile::BeginUpdate() { ++FUpdateDepth; }
+
+void TIniFile::EndUpdate()
+{
+    if (FUpdateDepth == 0 || --FUpdateDepth > 0) return;
+    if (FPending.empty()) return;
+    Current(); // takes in a change another program made meanwhile
+    FPending.clear();
+    Flush();
 }
 
 // ---- TMemIniFile ----
@@ -333,4 +386,4 @@ void TMemIniFile::UpdateFile() { SaveDocument(*FDocument); }
 
 void TMemIniFile::View(const std::function<void(const IniDocument&)>& look) const { look(*FDocument); }
 
-void TMemIniFile::Change(const std::function<bool(IniDocument&)>& edit) { edit(*FDocument); }
+void TMemIniFile::Change(Edit edit) { edit(*FDocument); }

@@ -1,6 +1,8 @@
 #pragma once
-// Our INI file engine. Each operation reads the file, and each write replaces it
-// at once; nothing is cached. The reading rules are those of the Windows profile
+// Our INI file engine. A read sees the file as it is now (a change made by
+// another program since the last read is seen), and each write replaces the
+// file at once, unless it is made inside a write bracket (BeginUpdate ...
+// EndUpdate), which writes the file once at its end. The reading rules are those of the Windows profile
 // functions: section and key names compare without regard to case and without
 // their surrounding blanks, the first of duplicate sections and keys wins, lines
 // without "=" are kept but hold no value, and a value loses its surrounding
@@ -68,28 +70,54 @@ public:
     void EraseSection(std::wstring_view Section);
 
 protected:
-    // Shows the document to a read; applies an edit (true: it changed something)
-    // and takes the change to the file as the class does.
+    // An edit of the document; true when it changed something. It owns what it
+    // needs, so that it can be applied again later.
+    using Edit = std::function<bool(IniDocument&)>;
+    // Shows the document to a read; applies an edit and takes the change to the
+    // file as the class does.
     virtual void View(const std::function<void(const IniDocument&)>& look) const = 0;
-    virtual void Change(const std::function<bool(IniDocument&)>& edit) = 0;
+    virtual void Change(Edit edit) = 0;
 
-    IniDocument LoadDocument() const;      // an unreadable file gives an empty document
-    void SaveDocument(const IniDocument& document) const;
+    IniDocument LoadDocument() const; // an unreadable file gives an empty document
+    // The document of the file's bytes (Read: they could be read).
+    IniDocument DocumentOf(bool Read, const std::string& Bytes) const;
+    // Replaces the file with the document; returns the bytes written.
+    std::string SaveDocument(const IniDocument& document) const;
     [[noreturn]] void RaiseUnableToWrite(std::wstring_view reason = {}) const;
 
 private:
     std::wstring FFileName;
 };
 
-// Reads the file at every read and replaces it at every write; nothing is cached.
+// Reads see the file as it is now and writes go to the file at once. The parsed
+// text is kept, and the file is parsed again only when its bytes differ from
+// those it was parsed from or written with.
 class TIniFile : public TCustomIniFile {
 public:
     // Only records the name; the file is created by the first write.
     explicit TIniFile(std::wstring FileName);
+    ~TIniFile() override;
+
+    // A write bracket: the writes between BeginUpdate and the matching EndUpdate
+    // are kept and written in one replacement of the file by EndUpdate (reads see
+    // them at once). A change another program makes meanwhile is kept: the edits
+    // are applied again on top of it. Brackets nest; the outermost one writes.
+    // Call EndUpdate also when an error ends the writes, so that what was set is written.
+    void BeginUpdate();
+    void EndUpdate();
 
 protected:
     void View(const std::function<void(const IniDocument&)>& look) const override;
-    void Change(const std::function<bool(IniDocument&)>& edit) override;
+    void Change(Edit edit) override;
+
+private:
+    IniDocument& Current() const; // the document as the file holds it now, plus pending edits
+    void Flush();                 // writes the document
+    mutable std::unique_ptr<IniDocument> FCache;
+    mutable std::string FBytes;     // what FCache was parsed from (or written as)
+    mutable bool FCacheRead = false; // FBytes came from the file (it was readable)
+    std::vector<Edit> FPending; // edits inside a bracket, not written yet
+    int FUpdateDepth = 0;
 };
 
 // Loads the whole file on creation and writes it on UpdateFile only.
@@ -101,7 +129,7 @@ public:
 
 protected:
     void View(const std::function<void(const IniDocument&)>& look) const override;
-    void Change(const std::function<bool(IniDocument&)>& edit) override;
+    void Change(Edit edit) override;
 
 private:
     std::unique_ptr<IniDocument> FDocument;

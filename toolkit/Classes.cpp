@@ -27,6 +27,10 @@ TComponent::TComponent(TComponent* AOwner)
 TComponent::~TComponent()
 {
     FDestroying = true;
+    for (TComponent* other : std::vector<TComponent*>(FFreeNotifies)) {
+        std::erase(other->FFreeNotifies, this);
+        other->Notification(this);
+    }
     DestroyComponents();
     if (FOwner) FOwner->RemoveComponent(this);
     --gLiveComponents;
@@ -81,6 +85,21 @@ void TComponent::DestroyComponents()
 }
 
 void TComponent::Notification(TComponent*) {}
+
+void TComponent::FreeNotification(TComponent* AComponent)
+{
+    if (!AComponent || AComponent == this) return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) != FFreeNotifies.end()) return;
+    FFreeNotifies.push_back(AComponent);
+    AComponent->FFreeNotifies.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent)
+{
+    if (!AComponent) return;
+    std::erase(FFreeNotifies, AComponent);
+    std::erase(AComponent->FFreeNotifies, this);
+}
 
 void TComponent::InsertComponent(TComponent* AComponent)
 {

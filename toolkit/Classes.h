@@ -40,6 +40,11 @@ public:
     // destroy event while the whole object is intact), then delete.
     void Free();
 
+    // Ties this component and AComponent: whichever goes first, the other gets
+    // Notification about it (for references between components of different owners).
+    void FreeNotification(TComponent* AComponent);
+    void RemoveFreeNotification(TComponent* AComponent);
+
     // Number of toolkit components alive in the process (leak checks).
     static int LiveCount();
 
@@ -56,6 +61,7 @@ private:
     std::wstring FName;
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
+    std::vector<TComponent*> FFreeNotifies;
     bool FLoading = false;
     bool FDestroying = false;
 };

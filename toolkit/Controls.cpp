@@ -515,6 +515,8 @@ void TControl::WndProc(TMessage& Message)
     TControl* child = nullptr;
     switch (Message.Msg) {
     case WM_COMMAND:
+    case WM_HSCROLL: // from a scroll bar or track bar control (0: the window's own bars)
+    case WM_VSCROLL:
         if (Message.LParam) child = FromHandle(reinterpret_cast<HWND>(Message.LParam));
         break;
     case WM_NOTIFY:

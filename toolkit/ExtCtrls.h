@@ -1,6 +1,7 @@
 #pragma once
-// Panels, images and timers.
+// Panels, images, timers, labelled edits, radio groups, shapes and splitters.
 #include "toolkit/Controls.h"
+#include "toolkit/StdCtrls.h"
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };
 
@@ -73,4 +74,110 @@ private:
     bool FEnabled = true;
     unsigned FInterval = 1000;
     uintptr_t FId = 0;
+};
+
+enum TLabelPosition { lpAbove, lpBelow, lpLeft, lpRight };
+
+// An edit box with a label of its own (SubLabel) that moves, shows and hides
+// with it; the label sits LabelSpacing pixels away, on the side LabelPosition names.
+class TCustomLabeledEdit : public TCustomEdit {
+public:
+    explicit TCustomLabeledEdit(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TCustomLabeledEdit"; }
+    TLabel* SubLabel() const { return FSubLabel; }
+    TLabelPosition LabelPosition() const { return FLabelPosition; }
+    void SetLabelPosition(TLabelPosition Value);
+    int LabelSpacing() const { return FLabelSpacing; }
+    void SetLabelSpacing(int Value);
+
+    void SetParent(TWinControl* AParent) override;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    void SetVisible(bool Value) override;
+    void SetEnabled(bool Value) override;
+
+protected:
+    void Notification(TComponent* AComponent) override;
+
+private:
+    void PlaceLabel();
+    TLabel* FSubLabel;
+    TLabelPosition FLabelPosition = lpAbove;
+    int FLabelSpacing = 3;
+};
+
+class TLabeledEdit : public TCustomLabeledEdit {
+public:
+    explicit TLabeledEdit(TComponent* AOwner) : TCustomLabeledEdit(AOwner) {}
+    std::wstring ClassName() const override { return L"TLabeledEdit"; }
+};
+
+// A group box of radio buttons, one per item, laid out in Columns columns.
+// ItemIndex is the chosen item, -1 for none; an index outside the items chooses
+// none. A choice by the user runs OnClick.
+class TRadioGroup : public TGroupBox {
+public:
+    explicit TRadioGroup(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TRadioGroup"; }
+    TItemList& Items() { return FItems; }
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int Value);
+    int Columns() const { return FColumns; }
+    void SetColumns(int Value);
+    // The button of each item (owned by the group).
+    TRadioButton* Buttons(int Index) const;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+private:
+    void MakeButtons();
+    void ArrangeButtons();
+    TItemList FItems;
+    std::vector<TRadioButton*> FButtons;
+    int FItemIndex = -1;
+    int FColumns = 1;
+};
+
+enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+
+// A drawn shape: filled with Brush, outlined with Pen.
+class TShape : public TControl {
+public:
+    explicit TShape(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TShape"; }
+    TBrush& Brush() { return FBrush; }
+    TPen& Pen() { return FPen; }
+    TShapeType Shape() const { return FShape; }
+    void SetShape(TShapeType Value);
+
+protected:
+    void WndProc(TMessage& Message) override;
+
+private:
+    TBrush FBrush;
+    TPen FPen;
+    TShapeType FShape = stRectangle;
+};
+
+// A bar between an edge-aligned control and the rest of its parent: dragging it
+// resizes that control (the one aligned to the same edge just before it). The
+// splitter's own Align decides the edge (left, right, top or bottom).
+class TSplitter : public TControl {
+public:
+    explicit TSplitter(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TSplitter"; }
+    // The smallest size the resized control and the space left over may get.
+    int MinSize = 30;
+    // Runs when a drag has ended.
+    TNotifyEvent OnMoved;
+    // The control this splitter resizes, nullptr when there is none.
+    TControl* ResizedControl() const;
+    // Gives the resized control a new width or height, as a drag does (limited by MinSize).
+    void MoveTo(int Size);
+
+protected:
+    void WndProc(TMessage& Message) override;
+
+private:
+    bool Horizontal() const { return Align() == alTop || Align() == alBottom; }
+    TControl* FDragged = nullptr;
+    int FStartMouse = 0, FStartSize = 0;
 };

@@ -10,6 +10,7 @@
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
 #include "toolkit/Internal.h"
+#include "toolkit/Menus.h"
 
 void TAppAccessApply(THandle Tooltip);
 void TAppAccessClearMain();
@@ -304,6 +305,48 @@ void TForm::CreateWnd()
     ApplyPosition();
     TWinControl::CreateWnd();
     ApplyAlpha();
+    ApplyMenu();
+}
+
+void TForm::SetMenu(TMainMenu* Value)
+{
+    if (Value == FMenu) return;
+    FMenu = Value;
+    ApplyMenu();
+}
+
+void TForm::ApplyMenu()
+{
+    if (!FHandle || Parent()) return;
+    HMENU old = GetMenu(H(FHandle));
+    FMenuCommands.clear();
+    HMENU bar = nullptr;
+    if (FMenu && FBorderStyle != bsDialog) {
+        bar = CreateMenu();
+        toolkit_internal::FillMenu(bar, FMenu->Items(), FMenuCommands);
+    }
+    ::SetMenu(H(FHandle), bar);
+    if (old) DestroyMenu(old);
+    Realign();
+}
+
+void TForm::MenuCommand(unsigned Id)
+{
+    if (Id == 0 || Id > FMenuCommands.size() || !FMenu) return;
+    TMenuItem* item = FMenuCommands[Id - 1];
+    // Only an item that is still in the menu: one may have gone since the menu was built.
+    std::vector<const TMenuItem*> pending{FMenu->Items()};
+    while (!pending.empty()) {
+        const TMenuItem* at = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < at->Count(); ++i) {
+            if (at->Items(i) == item) {
+                if (item->Enabled) item->Click();
+                return;
+            }
+            pending.push_back(at->Items(i));
+        }
+    }
 }
 
 void TForm::InitWnd()
@@ -467,6 +510,22 @@ void TForm::WndProc(TMessage& Message)
                 if (std::abs(wp->y - work.Top) < SnapBuffer) wp->y = work.Top;
                 else if (std::abs(wp->y + h - work.Bottom) < SnapBuffer) wp->y = work.Bottom - h;
             }
+        }
+        break;
+    case WM_INITMENU:
+        // The items are read again each time the menu opens (checks, captions).
+        if (FMenu && reinterpret_cast<HMENU>(Message.WParam) == GetMenu(H(FHandle))) {
+            toolkit_internal::ClearMenu(GetMenu(H(FHandle)));
+            FMenuCommands.clear();
+            toolkit_internal::FillMenu(GetMenu(H(FHandle)), FMenu->Items(), FMenuCommands);
+            DrawMenuBar(H(FHandle));
+        }
+        break;
+    case WM_COMMAND:
+        if (Message.LParam == 0 && HIWORD(Message.WParam) == 0) { // a menu command
+            MenuCommand(LOWORD(Message.WParam));
+            Message.Result = 0;
+            return;
         }
         break;
     case WM_NCDESTROY:
@@ -766,4 +825,19 @@ TMonitor TScreen::MonitorFromRect(const TRect& Rect) const
 {
     RECT r{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
     return FindMonitor(*this, ::MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST));
+}
+
+// ---------------------------------------------------------------- TFrame
+
+TFrame::TFrame(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBoundsFields(0, 0, 320, 240);
+    SetTabStop(true);
+}
+
+void TFrame::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.Style |= WS_CLIPCHILDREN;
+    Params.ExStyle |= WS_EX_CONTROLPARENT;
 }

@@ -47,6 +47,9 @@ struct TMonitor {
     int Height() const { return BoundsRect.Height(); }
 };
 
+class TMainMenu;
+class TMenuItem;
+
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* AOwner);
@@ -71,6 +74,10 @@ public:
     // Files dropped from Explorer arrive as WM_DROPFILES.
     bool AcceptFiles() const { return FAcceptFiles; }
     void SetAcceptFiles(bool Value);
+
+    // The menu bar; nullptr for none. A dialog-style form shows no menu bar.
+    TMainMenu* Menu() const { return FMenu; }
+    void SetMenu(TMainMenu* Value);
 
     // A second form of the same name under one owner is named Name_1, Name_2, ...
     void SetName(const std::wstring& Value) override;
@@ -122,6 +129,8 @@ protected:
 private:
     void ApplyPosition();
     void ApplyAlpha();
+    void ApplyMenu();
+    void MenuCommand(unsigned Id);
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
@@ -135,6 +144,19 @@ private:
     bool FPositioned = false;
     bool FDestroyCalled = false;
     THandle FTooltip = nullptr;
+    TMainMenu* FMenu = nullptr;
+    std::vector<TMenuItem*> FMenuCommands; // the leaves of the shown menu, by command id - 1
+};
+
+// A container that carries a group of components of its own (they are owned by
+// the frame, not by the form the frame sits on).
+class TFrame : public TWinControl {
+public:
+    explicit TFrame(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TFrame"; }
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
 };
 
 // Builds a form the way the toolkit does: construct with Owner, then AfterConstruction.

@@ -174,6 +174,7 @@ TPicture::~TPicture() { Clear(); }
 
 void TPicture::Clear()
 {
+    FreeScaled();
     if (FImage) GdipDisposeImage(static_cast<GpImage*>(FImage));
     FImage = nullptr;
     FWidth = FHeight = 0;
@@ -181,7 +182,7 @@ void TPicture::Clear()
 
 void TPicture::Take(void* image)
 {
-    Clear();
+    Clear(); // also the scaled copy of the previous picture
     FImage = image;
     UINT w = 0, h = 0;
     GdipGetImageWidth(static_cast<GpImage*>(image), &w);
@@ -230,10 +231,74 @@ void TPicture::LoadFromResource(const std::wstring& ResName, const wchar_t* ResT
 
 void TPicture::Draw(THandle DC, const TRect& Dest) const
 {
-    if (!FImage) return;
-    GpGraphics* g = nullptr;
-    if (GdipCreateFromHDC(static_cast<HDC>(DC), &g) != Ok) return;
-    GdipSetInterpolationMode(g, InterpolationModeHighQualityBicubic);
-    GdipDrawImageRectI(g, static_cast<GpImage*>(FImage), Dest.Left, Dest.Top, Dest.Width(), Dest.Height());
-    GdipDeleteGraphics(g);
+    const int w = Dest.Width(), h = Dest.Height();
+    if (!FImage || w <= 0 || h <= 0) return;
+    // Scaling with GDI+ is slow (hundreds of milliseconds under Wine for the
+    // window's picture): the picture is scaled once per size and kept as a bitmap
+    // with premultiplied alpha, which each paint blends in.
+    if (!FScaled || FScaledWidth != w || FScaledHeight != h) {
+        FreeScaled();
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!bitmap) return;
+        GpBitmap* target = nullptr;
+        GpGraphics* g = nullptr;
+        if (GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppPARGB, static_cast<BYTE*>(bits), &target) == Ok &&
+            GdipGetImageGraphicsContext(target, &g) == Ok) {
+            GdipSetInterpolationMode(g, InterpolationModeHighQualityBicubic);
+            GdipDrawImageRectI(g, static_cast<GpImage*>(FImage), 0, 0, w, h);
+        }
+        if (g) GdipDeleteGraphics(g);
+        if (target) GdipDisposeImage(target);
+        GdiFlush();
+        FScaled = bitmap;
+        FScaledWidth = w;
+        FScaledHeight = h;
+    }
+    HDC dc = static_cast<HDC>(DC);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, static_cast<HBITMAP>(FScaled));
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(dc, Dest.Left, Dest.Top, w, h, memory, 0, 0, w, h, blend);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
+void TPicture::FreeScaled() const
+{
+    if (FScaled) DeleteObject(static_cast<HBITMAP>(FScaled));
+    FScaled = nullptr;
+    FScaledWidth = FScaledHeight = 0;
+}
+
+// ---------------------------------------------------------------- TBrush, TPen
+
+void TBrush::SetColor(TColor Value)
+{
+    if (Value == FColor) return;
+    FColor = Value;
+    if (OnChange) OnChange();
+}
+
+void TBrush::SetStyle(TBrushStyle Value)
+{
+    if (Value == FStyle) return;
+    FStyle = Value;
+    if (OnChange) OnChange();
+}
+
+void TPen::SetColor(TColor Value)
+{
+    if (Value == FColor) return;
+    FColor = Value;
+    if (OnChange) OnChange();
+}
+
+void TPen::SetWidth(int Value)
+{
+    if (Value == FWidth) return;
+    FWidth = Value;
+    if (OnChange) OnChange();
 }

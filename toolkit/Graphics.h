@@ -55,6 +55,37 @@ private:
     mutable THandle FHandle = nullptr;
 };
 
+// The fill of a drawn shape: a colour, or bsClear for none.
+enum TBrushStyle { bsSolid, bsClear };
+class TBrush : public TObject {
+public:
+    std::wstring ClassName() const override { return L"TBrush"; }
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    TBrushStyle Style() const { return FStyle; }
+    void SetStyle(TBrushStyle Value);
+    std::function<void()> OnChange;
+
+private:
+    TColor FColor = clWhite;
+    TBrushStyle FStyle = bsSolid;
+};
+
+// The outline of a drawn shape.
+class TPen : public TObject {
+public:
+    std::wstring ClassName() const override { return L"TPen"; }
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    int Width() const { return FWidth; }
+    void SetWidth(int Value);
+    std::function<void()> OnChange;
+
+private:
+    TColor FColor = clBlack;
+    int FWidth = 1;
+};
+
 // Width (X) and height (Y) of Text in Font; with WrapWidth > 0 the text wraps there.
 TPoint TextExtent(const TFont& Font, const std::wstring& Text, int WrapWidth = 0);
 
@@ -87,7 +118,11 @@ public:
 
 private:
     void Take(void* image);
+    void FreeScaled() const;
     void* FImage = nullptr; // GDI+ image
+    // The picture scaled to the size it was last drawn at (HBITMAP), made on demand.
+    mutable THandle FScaled = nullptr;
+    mutable int FScaledWidth = 0, FScaledHeight = 0;
     int FWidth = 0;
     int FHeight = 0;
 };

@@ -2,11 +2,13 @@
 // Plumbing shared by the toolkit's own .cpp files (not part of its interface).
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "toolkit/Types.h"
 
 class TControl;
 class TForm;
+class TMenuItem;
 
 namespace toolkit_internal {
 
@@ -32,5 +34,12 @@ void HandleException(std::exception_ptr Error);
 
 // Registers or updates the control's tool in its form's tooltip (empty text: removes it).
 void UpdateToolHint(TForm* Form, TControl* Control, const std::wstring& Text);
+
+// Appends the visible sub-items of Item to the system menu Menu (HMENU), with
+// pop-up menus for items that have sub-items; the command id of a leaf is its
+// position in Commands plus one.
+void FillMenu(void* Menu, const TMenuItem* Item, std::vector<TMenuItem*>& Commands);
+// Removes every item of the system menu (and destroys its pop-up menus).
+void ClearMenu(void* Menu);
 
 } // namespace toolkit_internal

@@ -6,6 +6,7 @@
 
 #include "core/QuillCore.Error.h"
 #include "toolkit/Forms.h"
+#include "toolkit/Internal.h"
 
 // ---------------------------------------------------------------- TMenuItem
 
@@ -19,7 +20,20 @@ TMenuItem::~TMenuItem()
 
 void TMenuItem::Click()
 {
-    if (OnClick) OnClick(this);
+    if (TAction* action = Action())
+        action->Execute();
+    else if (OnClick)
+        OnClick(this);
+}
+
+void TMenuItem::ActionChanged()
+{
+    TAction* action = Action();
+    Caption = action->Caption();
+    Hint = action->Hint();
+    Checked = action->Checked();
+    Enabled = action->Enabled();
+    Visible = action->Visible();
 }
 
 void TMenuItem::Add(TMenuItem* Item)
@@ -44,18 +58,27 @@ TMenuItem* TMenuItem::Items(int Index) const
     return FItems[static_cast<size_t>(Index)];
 }
 
+// ---------------------------------------------------------------- TMainMenu
+
+TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(this)) {}
+
+TMainMenu::~TMainMenu()
+{
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (Screen->Forms(i)->Menu() == this) Screen->Forms(i)->SetMenu(nullptr);
+}
+
 // ---------------------------------------------------------------- TPopupMenu
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(this)) {}
 
-namespace {
+namespace toolkit_internal {
 
-// Builds the system menu for Item's sub-items; ids index into `flat`.
-HMENU BuildMenu(const TMenuItem* item, std::vector<TMenuItem*>& flat)
+void FillMenu(void* Menu, const TMenuItem* Item, std::vector<TMenuItem*>& Commands)
 {
-    HMENU menu = CreatePopupMenu();
-    for (int i = 0; i < item->Count(); ++i) {
-        TMenuItem* sub = item->Items(i);
+    HMENU menu = static_cast<HMENU>(Menu);
+    for (int i = 0; i < Item->Count(); ++i) {
+        TMenuItem* sub = Item->Items(i);
         if (!sub->Visible) continue;
         if (sub->Caption == L"-") {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -63,22 +86,30 @@ HMENU BuildMenu(const TMenuItem* item, std::vector<TMenuItem*>& flat)
         }
         UINT flags = MF_STRING | (sub->Checked ? MF_CHECKED : 0) | (sub->Enabled ? 0 : MF_GRAYED);
         if (sub->Count() > 0) {
-            AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(BuildMenu(sub, flat)), sub->Caption.c_str());
+            HMENU popup = CreatePopupMenu();
+            FillMenu(popup, sub, Commands);
+            AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), sub->Caption.c_str());
         } else {
-            flat.push_back(sub);
-            AppendMenuW(menu, flags, flat.size(), sub->Caption.c_str());
+            Commands.push_back(sub);
+            AppendMenuW(menu, flags, Commands.size(), sub->Caption.c_str());
         }
     }
-    return menu;
 }
 
-} // namespace
+void ClearMenu(void* Menu)
+{
+    HMENU menu = static_cast<HMENU>(Menu);
+    while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION); // destroys sub-menus too
+}
+
+} // namespace toolkit_internal
 
 void TPopupMenu::Popup(int X, int Y)
 {
     if (OnPopup) OnPopup(this);
     std::vector<TMenuItem*> flat;
-    HMENU menu = BuildMenu(FItems, flat);
+    HMENU menu = CreatePopupMenu();
+    toolkit_internal::FillMenu(menu, FItems, flat);
     HWND owner = static_cast<HWND>(Application->Handle());
     if (auto* control = dynamic_cast<TControl*>(FPopupComponent); control && control->HandleAllocated())
         owner = static_cast<HWND>(control->Handle());

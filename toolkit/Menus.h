@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/ActnList.h"
 #include "toolkit/Classes.h"
 
 class TMenuItem : public TComponent {
@@ -17,7 +18,12 @@ public:
     bool Enabled = true;
     bool Visible = true;
     TNotifyEvent OnClick;
+    // With an action: runs the action instead of OnClick.
     virtual void Click();
+    // The action whose caption, hint and checked, enabled and visible state
+    // this item shows.
+    TAction* Action() const { return FActionLink.Action(); }
+    void SetAction(TAction* Value) { FActionLink.SetAction(Value); }
 
     // Sub-items (the items of a menu are the sub-items of its root item).
     void Add(TMenuItem* Item);
@@ -29,6 +35,21 @@ public:
 private:
     std::vector<TMenuItem*> FItems;
     TMenuItem* FParentItem = nullptr;
+    TActionLink FActionLink{[this] { ActionChanged(); }};
+    void ActionChanged();
+};
+
+// The menu bar of a form (TForm::SetMenu). Its items are read each time a menu
+// opens, so a change of Caption, Checked or Enabled shows the next time.
+class TMainMenu : public TComponent {
+public:
+    explicit TMainMenu(TComponent* AOwner);
+    ~TMainMenu() override;
+    std::wstring ClassName() const override { return L"TMainMenu"; }
+    TMenuItem* Items() const { return FItems; }
+
+private:
+    TMenuItem* FItems;
 };
 
 class TPopupMenu : public TComponent {

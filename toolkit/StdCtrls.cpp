@@ -110,9 +110,23 @@ bool TCheckBox::ReflectedMessage(TMessage& Message)
 {
     if (IsButtonClick(Message)) {
         Toggle();
+        if (TAction* action = Action()) {
+            action->SetChecked(Checked());
+            if (action->OnExecute) action->OnExecute(action);
+        }
         return true;
     }
     return TWinControl::ReflectedMessage(Message);
+}
+
+void TCheckBox::ActionChanged()
+{
+    TAction* action = Action();
+    SetCaption(action->Caption());
+    SetHint(action->Hint());
+    SetEnabled(action->Enabled());
+    SetVisible(action->Visible());
+    SetChecked(action->Checked());
 }
 
 // ---------------------------------------------------------------- TRadioButton
@@ -401,4 +415,304 @@ void TGroupBox::WndProc(TMessage& Message)
         return;
     }
     TWinControl::WndProc(Message);
+}
+
+// ---------------------------------------------------------------- TScrollBar
+
+TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) { SetBoundsFields(0, 0, 121, 17); }
+
+void TScrollBar::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.WinClassName = L"SCROLLBAR";
+    Params.OwnClass = false;
+    Params.Style |= FKind == sbVertical ? SBS_VERT : SBS_HORZ;
+}
+
+void TScrollBar::InitWnd()
+{
+    TWinControl::InitWnd();
+    PushParams();
+}
+
+int TScrollBar::MaxPosition() const { return FPageSize > 0 ? std::max(FMin, FMax - FPageSize + 1) : FMax; }
+
+void TScrollBar::PushParams()
+{
+    if (!FHandle) return;
+    SCROLLINFO si{sizeof(si)};
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.nMin = FMin;
+    si.nMax = FMax;
+    si.nPage = static_cast<UINT>(FPageSize);
+    si.nPos = FPosition;
+    SetScrollInfo(H(FHandle), SB_CTL, &si, TRUE);
+}
+
+void TScrollBar::SetParams(int APosition, int AMin, int AMax)
+{
+    if (AMax < AMin) AMax = AMin;
+    bool rangeChanged = AMin != FMin || AMax != FMax;
+    FMin = AMin;
+    FMax = AMax;
+    int old = FPosition;
+    FPosition = std::clamp(APosition, FMin, MaxPosition());
+    if (rangeChanged || FPosition != old) PushParams();
+    if (FPosition != old && OnChange) OnChange(this);
+}
+
+void TScrollBar::SetPageSize(int Value)
+{
+    FPageSize = std::clamp(Value, 0, FMax - FMin + 1);
+    SetParams(FPosition, FMin, FMax);
+    PushParams();
+}
+
+void TScrollBar::SetKind(TScrollBarKind Value)
+{
+    if (Value == FKind) return;
+    FKind = Value;
+    SetBoundsFields(Left(), Top(), Height(), Width()); // a bar turned on its side
+    RecreateWnd();
+}
+
+bool TScrollBar::ReflectedMessage(TMessage& Message)
+{
+    // The native bar only reports what the user did; moving is ours.
+    if (Message.Msg != WM_HSCROLL && Message.Msg != WM_VSCROLL) return TWinControl::ReflectedMessage(Message);
+    int pos = FPosition;
+    switch (LOWORD(Message.WParam)) {
+    case SB_LINEUP: pos -= SmallChange; break;
+    case SB_LINEDOWN: pos += SmallChange; break;
+    case SB_PAGEUP: pos -= LargeChange; break;
+    case SB_PAGEDOWN: pos += LargeChange; break;
+    case SB_TOP: pos = FMin; break;
+    case SB_BOTTOM: pos = FMax; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: { // the 32-bit position, not the message's 16 bits
+        SCROLLINFO si{sizeof(si)};
+        si.fMask = SIF_TRACKPOS;
+        GetScrollInfo(H(FHandle), SB_CTL, &si);
+        pos = si.nTrackPos;
+        break;
+    }
+    default: break;
+    }
+    SetPosition(pos);
+    Message.Result = 0;
+    return true;
+}
+
+// ---------------------------------------------------------------- TItemList
+
+const std::wstring& TItemList::Strings(int Index) const
+{
+    if (Index < 0 || Index >= Count()) throw ERangeError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+    return FItems[static_cast<size_t>(Index)];
+}
+
+int TItemList::Add(const std::wstring& Item)
+{
+    FItems.push_back(Item);
+    Changed();
+    return Count() - 1;
+}
+
+void TItemList::Delete(int Index)
+{
+    Strings(Index); // checks the index
+    FItems.erase(FItems.begin() + Index);
+    Changed();
+}
+
+void TItemList::Clear()
+{
+    FItems.clear();
+    Changed();
+}
+
+void TItemList::Assign(std::vector<std::wstring> Items)
+{
+    FItems = std::move(Items);
+    Changed();
+}
+
+int TItemList::IndexOf(const std::wstring& Item) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (SameText(FItems[static_cast<size_t>(i)], Item)) return i;
+    return -1;
+}
+
+void TItemList::Changed()
+{
+    if (OnChange) OnChange();
+}
+
+// ---------------------------------------------------------------- TCustomComboBox
+
+TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBoundsFields(0, 0, 145, 23);
+    SetTabStop(true);
+    SetColor(clWindow);
+    FItems.OnChange = [this] {
+        if (FItemIndex >= FItems.Count()) FItemIndex = -1;
+        PushItems();
+    };
+}
+
+void TCustomComboBox::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.WinClassName = L"COMBOBOX";
+    Params.OwnClass = false;
+    Params.Style |= WS_VSCROLL | CBS_AUTOHSCROLL | (FStyle == csDropDownList ? CBS_DROPDOWNLIST : CBS_DROPDOWN);
+    Params.Height = 200; // the window's height includes the dropped-down list
+}
+
+void TCustomComboBox::InitWnd()
+{
+    TWinControl::InitWnd();
+    std::wstring text = FText;
+    PushItems();
+    if (FItemIndex < 0 && FStyle == csDropDown) SetWindowTextW(H(FHandle), text.c_str());
+}
+
+void TCustomComboBox::PushItems()
+{
+    if (!FHandle) return;
+    HWND h = H(FHandle);
+    SendMessageW(h, CB_RESETCONTENT, 0, 0);
+    for (const std::wstring& item : FItems.List()) SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(FItemIndex), 0);
+}
+
+int TCustomComboBox::ItemIndex() const
+{
+    if (!FHandle) return FItemIndex;
+    return static_cast<int>(SendMessageW(H(FHandle), CB_GETCURSEL, 0, 0));
+}
+
+void TCustomComboBox::SetItemIndex(int Value)
+{
+    if (Value < 0 || Value >= FItems.Count()) Value = -1;
+    FItemIndex = Value;
+    FText = Value >= 0 ? FItems[Value] : std::wstring();
+    if (FHandle) SendMessageW(H(FHandle), CB_SETCURSEL, static_cast<WPARAM>(Value), 0);
+}
+
+void TCustomComboBox::SetStyle(TComboBoxStyle Value)
+{
+    if (Value == FStyle) return;
+    FText = GetText();
+    FItemIndex = ItemIndex();
+    FStyle = Value;
+    RecreateWnd();
+}
+
+std::wstring TCustomComboBox::GetText() const
+{
+    if (!FHandle) return FText;
+    int len = GetWindowTextLengthW(H(FHandle));
+    std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(H(FHandle), text.data(), len + 1)));
+    return text;
+}
+
+void TCustomComboBox::Change()
+{
+    if (OnChange) OnChange(this);
+}
+
+bool TCustomComboBox::ReflectedMessage(TMessage& Message)
+{
+    if (Message.Msg == WM_COMMAND && (HIWORD(Message.WParam) == CBN_SELCHANGE || HIWORD(Message.WParam) == CBN_EDITCHANGE)) {
+        FItemIndex = ItemIndex();
+        if (HIWORD(Message.WParam) == CBN_SELCHANGE && FItemIndex >= 0)
+            FText = FItems[FItemIndex];
+        else
+            FText = GetText();
+        Change();
+        return true;
+    }
+    return TWinControl::ReflectedMessage(Message);
+}
+
+// ---------------------------------------------------------------- TCustomListBox
+
+TCustomListBox::TCustomListBox(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBoundsFields(0, 0, 121, 97);
+    SetTabStop(true);
+    SetColor(clWindow);
+    FItems.OnChange = [this] {
+        if (FItemIndex >= FItems.Count()) FItemIndex = -1;
+        PushItems();
+    };
+}
+
+void TCustomListBox::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.WinClassName = L"LISTBOX";
+    Params.OwnClass = false;
+    Params.Style |= WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TCustomListBox::InitWnd()
+{
+    TWinControl::InitWnd();
+    PushItems();
+}
+
+void TCustomListBox::PushItems()
+{
+    if (!FHandle) return;
+    HWND h = H(FHandle);
+    SendMessageW(h, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(h, LB_RESETCONTENT, 0, 0);
+    for (const std::wstring& item : FItems.List()) SendMessageW(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    SendMessageW(h, LB_SETCURSEL, static_cast<WPARAM>(FItemIndex), 0);
+    SendMessageW(h, WM_SETREDRAW, TRUE, 0);
+    Invalidate();
+}
+
+int TCustomListBox::ItemIndex() const
+{
+    if (!FHandle) return FItemIndex;
+    return static_cast<int>(SendMessageW(H(FHandle), LB_GETCURSEL, 0, 0));
+}
+
+void TCustomListBox::SetItemIndex(int Value)
+{
+    if (Value < 0 || Value >= FItems.Count()) Value = -1;
+    FItemIndex = Value;
+    if (FHandle) SendMessageW(H(FHandle), LB_SETCURSEL, static_cast<WPARAM>(Value), 0);
+}
+
+void TCustomListBox::Change()
+{
+    if (OnChange) OnChange(this);
+}
+
+void TCustomListBox::DblClick()
+{
+    if (OnDblClick) OnDblClick(this);
+}
+
+bool TCustomListBox::ReflectedMessage(TMessage& Message)
+{
+    if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == LBN_SELCHANGE) {
+        FItemIndex = ItemIndex();
+        Change();
+        return true;
+    }
+    if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == LBN_DBLCLK) {
+        FItemIndex = ItemIndex();
+        DblClick();
+        return true;
+    }
+    return TWinControl::ReflectedMessage(Message);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The standard controls, each a native Windows control.
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "toolkit/ActnList.h"
 #include "toolkit/Controls.h"
 
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7, mrClose = 8 };
@@ -40,6 +43,10 @@ public:
     bool Checked() const { return FState == cbChecked; }
     void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
     bool AllowGrayed = false;
+    // The action whose caption, hint, enabled state and Checked the box shows;
+    // a click by the user sets the action's Checked and runs its OnExecute.
+    TAction* Action() const { return FActionLink.Action(); }
+    void SetAction(TAction* Value) { FActionLink.SetAction(Value); }
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -48,7 +55,9 @@ protected:
     void Toggle();
 
 private:
+    void ActionChanged();
     TCheckBoxState FState = cbUnchecked;
+    TActionLink FActionLink{[this] { ActionChanged(); }};
 };
 
 // A radio button; checking it unchecks the radio buttons beside it (same parent).
@@ -174,4 +183,133 @@ public:
 protected:
     void CreateParams(TCreateParams& Params) override;
     void WndProc(TMessage& Message) override;
+};
+
+enum TScrollBarKind { sbHorizontal, sbVertical };
+
+// A scroll bar of its own (not a window's). Position runs from Min to
+// Max - PageSize + 1 (to Max when PageSize is 0); every change of Position,
+// by the user or from code, runs OnChange.
+class TScrollBar : public TWinControl {
+public:
+    explicit TScrollBar(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TScrollBar"; }
+    TScrollBarKind Kind() const { return FKind; }
+    void SetKind(TScrollBarKind Value);
+    int Min() const { return FMin; }
+    int Max() const { return FMax; }
+    int Position() const { return FPosition; }
+    int PageSize() const { return FPageSize; } // the thumb's share of Min..Max
+    // Sets them together; the position is limited to the new range.
+    void SetParams(int APosition, int AMin, int AMax);
+    void SetMin(int Value) { SetParams(FPosition, Value, std::max(Value, FMax)); }
+    void SetMax(int Value) { SetParams(FPosition, std::min(FMin, Value), Value); }
+    void SetPosition(int Value) { SetParams(Value, FMin, FMax); }
+    void SetPageSize(int Value);
+    int SmallChange = 1; // an arrow
+    int LargeChange = 1; // a click beside the thumb, Page Up / Page Down
+    // The last position the user can reach.
+    int MaxPosition() const;
+    TNotifyEvent OnChange;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void InitWnd() override;
+    bool ReflectedMessage(TMessage& Message) override;
+
+private:
+    void PushParams();
+    TScrollBarKind FKind = sbHorizontal;
+    int FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0;
+};
+
+// The texts of a list (the items of a combo box, list box or radio group).
+// The control that holds the list shows every change.
+class TItemList {
+public:
+    int Count() const { return static_cast<int>(FItems.size()); }
+    const std::wstring& Strings(int Index) const;
+    const std::wstring& operator[](int Index) const { return Strings(Index); }
+    int Add(const std::wstring& Item);
+    void Delete(int Index);
+    void Clear();
+    void Assign(std::vector<std::wstring> Items);
+    int IndexOf(const std::wstring& Item) const; // -1 when missing; case is ignored
+    const std::vector<std::wstring>& List() const { return FItems; }
+    std::function<void()> OnChange;
+
+private:
+    void Changed();
+    std::vector<std::wstring> FItems;
+};
+
+enum TComboBoxStyle { csDropDown, csDropDownList };
+
+// A COMBOBOX: an edit box (csDropDown) or a fixed choice (csDropDownList) with a
+// drop-down list. ItemIndex is -1 while nothing is chosen; an index outside the
+// list chooses nothing.
+class TCustomComboBox : public TWinControl {
+public:
+    explicit TCustomComboBox(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TCustomComboBox"; }
+    TItemList& Items() { return FItems; }
+    const TItemList& Items() const { return FItems; }
+    int ItemIndex() const;
+    virtual void SetItemIndex(int Value);
+    TComboBoxStyle Style() const { return FStyle; }
+    void SetStyle(TComboBoxStyle Value);
+    std::wstring GetText() const override;
+    // Runs when the user chooses an item or edits the text.
+    TNotifyEvent OnChange;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void InitWnd() override;
+    bool ReflectedMessage(TMessage& Message) override;
+    virtual void Change();
+
+private:
+    void PushItems();
+    TItemList FItems;
+    int FItemIndex = -1;
+    TComboBoxStyle FStyle = csDropDown;
+};
+
+class TComboBox : public TCustomComboBox {
+public:
+    explicit TComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {}
+    std::wstring ClassName() const override { return L"TComboBox"; }
+};
+
+// A LISTBOX with one chosen item (ItemIndex, -1 for none).
+class TCustomListBox : public TWinControl {
+public:
+    explicit TCustomListBox(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TCustomListBox"; }
+    TItemList& Items() { return FItems; }
+    const TItemList& Items() const { return FItems; }
+    int ItemIndex() const;
+    void SetItemIndex(int Value);
+    // Runs when the user chooses an item.
+    TNotifyEvent OnChange;
+    // Runs when the user double-clicks an item.
+    TNotifyEvent OnDblClick;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void InitWnd() override;
+    bool ReflectedMessage(TMessage& Message) override;
+    virtual void Change();
+    virtual void DblClick();
+
+private:
+    void PushItems();
+    TItemList FItems;
+    int FItemIndex = -1;
+};
+
+class TListBox : public TCustomListBox {
+public:
+    explicit TListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}
+    std::wstring ClassName() const override { return L"TListBox"; }
 };

@@ -30,7 +30,18 @@
 // TImage (Picture().LoadFromFile/LoadFromResource, Center, Proportional,
 // Stretch), TProgressBar (Min/Max/Position/Smooth), TStatusBar (SimplePanel,
 // SimpleText; aligned to the bottom), TTimer (Interval, Enabled, OnTimer),
-// TPopupMenu with TMenuItem (Caption, Checked, OnClick; Items()->Add(item)).
+// TPopupMenu with TMenuItem (Caption, Checked, OnClick, Action; Items()->Add(item)),
+// TTrackBar (Min/Max/Position, Orientation, TickStyle, Frequency, OnChange),
+// TScrollBar (Kind, Min/Max/Position/PageSize, SmallChange/LargeChange,
+// OnChange), TMainMenu (Form.SetMenu), TComboBox (Items, ItemIndex, Style),
+// TListBox, TLabeledEdit (SubLabel), TRadioGroup (Items, ItemIndex, Columns),
+// TShape (Brush, Pen, Shape), TSplitter, TFrame, TPageControl with TTabSheet
+// (ActivePageIndex), THotKey (HotKey), TSpinEdit (Value, MinValue, MaxValue),
+// TNumberBox (Value, Mode), TToggleSwitch (State), TFileListBox,
+// TDirectoryListBox and TFilterComboBox (FileCtrl.h), TAction and TActionList
+// (ActnList.h), and the common dialogs TOpenDialog, TSaveDialog, TColorDialog,
+// TFontDialog (Dialogs.h). References between components of different owners
+// use FreeNotification.
 //
 //   class TMyForm : public TForm {
 //   public:
@@ -67,13 +78,19 @@
 // Style manager (Themes.h): TStyleManager::TrySetStyle(L"Amakrits"),
 // ActiveStyleName, GetSystemColor(clWindow) (dark or bright: IsDarkColor).
 // ToolkitHandleCount() and TComponent::LiveCount() count what is alive.
+#include "toolkit/ActnList.h"
 #include "toolkit/Classes.h"
 #include "toolkit/ComCtrls.h"
 #include "toolkit/Controls.h"
+#include "toolkit/Dialogs.h"
 #include "toolkit/ExtCtrls.h"
+#include "toolkit/FileCtrl.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Menus.h"
+#include "toolkit/NumberBox.h"
+#include "toolkit/Spin.h"
 #include "toolkit/StdCtrls.h"
 #include "toolkit/Themes.h"
 #include "toolkit/Types.h"
+#include "toolkit/WinXCtrls.h"

@@ -3,13 +3,16 @@
 #include "visual/QuillVcl.Common.IniFile.h"
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
+#include "core/QuillCore.IO.h"
 #include "core/QuillCore.h"
 #include "core/platform/Platform.h"
 #include "visual/QuillVcl.Common.CenterControl.h"
+#include "visual/QuillVcl.Common.Dialogs.h"
 
 namespace {
 
@@ -45,14 +48,41 @@ TIniFileApp::TIniFileApp(const std::wstring& SectionName, const std::wstring& Fo
 {
 }
 
+namespace {
+
+// Calls Visit for each component of Owner that Ini passes on, descending into
+// frames (a frame's components are visited in its place; the frame writes nothing).
+void ForEachStateComponent(TIniFileApp& Ini, TComponent* Owner, const std::function<void(TComponent*)>& Visit)
+{
+    for (TComponent* c : std::vector<TComponent*>(Owner->ComponentList())) {
+        if (!Ini.IsSupported(c)) continue;
+        if (Is<TFrame>(c))
+            ForEachStateComponent(Ini, c, Visit);
+        else
+            Visit(c);
+    }
+}
+
+} // namespace
+
 void TIniFileApp::SaveForm(TForm* Form, TAutoState AutoState)
 {
     if (!Form) throw EQuillError(L"TIniFileApp.SaveForm: Form is nil");
     if (AutoState == asNone) throw EQuillError(L"TIniFileApp - SaveForm called when AutoState = asNone");
-    WriteComp(Form);
-    if (AutoState != asFull) return;
-    for (TComponent* c : std::vector<TComponent*>(Form->ComponentList()))
-        if (IsSupported(c)) WriteComp(c);
+    // One write of the file for the whole form; what was set before an error is written all the same.
+    BeginUpdate();
+    try {
+        WriteComp(Form);
+        if (AutoState == asFull) ForEachStateComponent(*this, Form, [this](TComponent* c) { WriteComp(c); });
+    } catch (...) {
+        try {
+            EndUpdate();
+        } catch (...) {
+            // The save's own error is the one to report.
+        }
+        throw;
+    }
+    EndUpdate();
 }
 
 void TIniFileApp::LoadForm(TForm* Form, TAutoState AutoState)
@@ -60,14 +90,18 @@ void TIniFileApp::LoadForm(TForm* Form, TAutoState AutoState)
     if (!Form) throw EQuillError(L"TIniFileApp.LoadForm: Form parameter cannot be nil");
     if (AutoState == asNone) throw EQuillError(L"TIniFileApp - LoadForm called when AutoState = asNone");
     ReadComp(Form);
-    if (AutoState != asFull) return;
-    for (TComponent* c : std::vector<TComponent*>(Form->ComponentList()))
-        if (IsSupported(c)) ReadComp(c);
+    if (AutoState == asFull) ForEachStateComponent(*this, Form, [this](TComponent* c) { ReadComp(c); });
 }
 
 bool TIniFileApp::IsSupported(TComponent* Comp)
 {
-    return Is<TRadioButton>(Comp) || Is<TCheckBox>(Comp) || Is<TEdit>(Comp) || Is<TMenuItem>(Comp);
+    return Is<TRadioButton>(Comp) || Is<TCheckBox>(Comp) || Is<TAction>(Comp) || Is<TSpinEdit>(Comp) ||
+           Is<TEdit>(Comp) || Is<TNumberBox>(Comp) || Is<TLabeledEdit>(Comp) || Is<TMenuItem>(Comp) ||
+           Is<TFilterComboBox>(Comp) || Is<TCustomLabeledEdit>(Comp) || Is<TCustomComboBox>(Comp) ||
+           Is<TTrackBar>(Comp) || Is<TScrollBar>(Comp) || Is<TDirectoryListBox>(Comp) || Is<TFileListBox>(Comp) ||
+           Is<TPageControl>(Comp) || Is<TRadioGroup>(Comp) || Is<TSplitter>(Comp) || Is<TFontDialog>(Comp) ||
+           Is<TOpenDialog>(Comp) || Is<TSaveDialog>(Comp) || Is<TColorDialog>(Comp) || Is<TFrame>(Comp) ||
+           Is<THotKey>(Comp) || Is<TShape>(Comp) || Is<TToggleSwitch>(Comp);
 }
 
 bool TIniFileApp::WriteComp(TComponent* Comp)
@@ -88,14 +122,55 @@ bool TIniFileApp::WriteComp(TComponent* Comp)
         return true;
     }
     const std::wstring& section = OwnerSection(Comp);
-    if (auto* chk = dynamic_cast<TCheckBox*>(Comp))
-        WriteInteger(section, Comp->Name(), static_cast<int>(chk->State()));
+    const std::wstring& key = Comp->Name();
+    // The first class that matches, in this order, decides what is saved. A
+    // number that cannot be read back gives the read's default; the control
+    // decides what an index outside its range means (for ours: nothing chosen).
+    if (auto* action = dynamic_cast<TAction*>(Comp))
+        WriteBool(section, key, action->Checked());
+    else if (auto* chk = dynamic_cast<TCheckBox*>(Comp))
+        WriteInteger(section, key, static_cast<int>(chk->State()));
     else if (auto* radio = dynamic_cast<TRadioButton*>(Comp))
-        WriteBool(section, Comp->Name(), radio->Checked());
+        WriteBool(section, key, radio->Checked());
+    else if (auto* combo = dynamic_cast<TCustomComboBox*>(Comp))
+        WriteInteger(section, key, combo->ItemIndex());
+    else if (auto* number = dynamic_cast<TNumberBox*>(Comp))
+        WriteFloat(section, key, number->Value());
+    else if (auto* labeled = dynamic_cast<TCustomLabeledEdit*>(Comp))
+        WriteString(section, key, labeled->Text());
     else if (auto* edit = dynamic_cast<TEdit*>(Comp))
-        WriteString(section, Comp->Name(), edit->Text());
+        WriteString(section, key, edit->Text());
+    else if (auto* spin = dynamic_cast<TSpinEdit*>(Comp))
+        WriteInteger(section, key, spin->Value());
+    else if (auto* pages = dynamic_cast<TPageControl*>(Comp))
+        WriteInteger(section, key, pages->ActivePageIndex());
+    else if (auto* hotKey = dynamic_cast<THotKey*>(Comp))
+        WriteInteger(section, key, hotKey->HotKey());
+    else if (auto* group = dynamic_cast<TRadioGroup*>(Comp))
+        WriteInteger(section, key, group->ItemIndex());
+    else if (auto* track = dynamic_cast<TTrackBar*>(Comp))
+        WriteInteger(section, key, track->Position());
+    else if (auto* shape = dynamic_cast<TShape*>(Comp))
+        WriteColor(key, shape->Brush().Color());
+    else if (auto* colorDialog = dynamic_cast<TColorDialog*>(Comp))
+        WriteColor(key, colorDialog->Color);
+    else if (Is<TSplitter>(Comp))
+        WriteSplitter(Comp);
+    else if (auto* files = dynamic_cast<TFileListBox*>(Comp))
+        WriteString(section, key, files->FileName());
+    else if (auto* scroll = dynamic_cast<TScrollBar*>(Comp))
+        WriteInteger(section, key, scroll->Position());
     else if (auto* item = dynamic_cast<TMenuItem*>(Comp))
-        WriteBool(section, Comp->Name(), item->Checked);
+        WriteBool(section, key, item->Checked);
+    else if (auto* toggle = dynamic_cast<TToggleSwitch*>(Comp))
+        WriteBool(section, key, toggle->IsOn());
+    else if (auto* fileDialog = dynamic_cast<TOpenDialog*>(Comp)) {
+        // Kept to the characters an ANSI file name can hold.
+        if (!fileDialog->FileName.empty()) WriteString(section, key, ReplaceUnicodeChars(fileDialog->FileName, L'_'));
+    } else if (auto* fontDialog = dynamic_cast<TFontDialog*>(Comp))
+        Write(key, &fontDialog->Font());
+    else if (auto* folders = dynamic_cast<TDirectoryListBox*>(Comp))
+        WriteString(section, key, folders->Directory());
     else
         return false;
     return true;
@@ -106,6 +181,9 @@ bool TIniFileApp::ReadComp(TComponent* Comp)
     if (Comp->Name().empty())
         throw EQuillError(L"TIniFileApp.ReadComp: The control has no name! Class: " + Comp->ClassName());
     if (auto* form = dynamic_cast<TForm*>(Comp)) {
+        if (form->Menu() && form->BorderStyle() == bsDialog)
+            MessageGeneric(form->Name() + L"\r\nThe main menu will not appear because the form is set to bsDialog!", L"",
+                           MB_OK | MB_ICONINFORMATION);
         ReadCtrlPos(form);
         if (form == Application->MainForm()) {
             Read(L"MainFormFont", &form->Font());
@@ -113,10 +191,15 @@ bool TIniFileApp::ReadComp(TComponent* Comp)
         }
         return true;
     }
-    const std::wstring& section = OwnerSection(Comp);
-    if (!ValueExists(section, Comp->Name())) return true;
-    if (auto* chk = dynamic_cast<TCheckBox*>(Comp)) {
-        int state = ReadInteger(section, Comp->Name(), 0);
+    const std::wstring& key = Comp->Name();
+    // Colours and fonts live in the construction section; the rest under the owner.
+    const bool inConstructionSection = Is<TShape>(Comp) || Is<TColorDialog>(Comp) || Is<TFontDialog>(Comp);
+    const std::wstring& section = inConstructionSection ? FSection : OwnerSection(Comp);
+    if (!ValueExists(section, key)) return true;
+    if (auto* action = dynamic_cast<TAction*>(Comp)) {
+        action->SetChecked(ReadBool(section, key, false));
+    } else if (auto* chk = dynamic_cast<TCheckBox*>(Comp)) {
+        int state = ReadInteger(section, key, 0);
         // A state outside 0..2 cannot be shown; it leaves the box as it is.
         if (state >= cbUnchecked && state <= cbGrayed) chk->SetState(static_cast<TCheckBoxState>(state));
     } else if (auto* radio = dynamic_cast<TRadioButton*>(Comp)) {
@@ -125,17 +208,94 @@ bool TIniFileApp::ReadComp(TComponent* Comp)
             TWinControl* grandParent = parent ? parent->Parent() : nullptr;
             // Without a grandparent the message names the parent.
             std::wstring where = grandParent ? grandParent->Name() : parent ? parent->Name() : L"";
-            throw EQuillError(L"TabStop should not be true for " + Comp->Name() + L" on " + where);
+            throw EQuillError(L"TabStop should not be true for " + key + L" on " + where);
         }
-        radio->SetChecked(ReadBool(section, Comp->Name(), false));
+        radio->SetChecked(ReadBool(section, key, false));
+    } else if (auto* spin = dynamic_cast<TSpinEdit*>(Comp)) {
+        spin->SetValue(ReadInteger(section, key, 0));
     } else if (auto* edit = dynamic_cast<TEdit*>(Comp)) {
-        edit->SetText(ReadString(section, Comp->Name(), L""));
+        edit->SetText(ReadString(section, key, L""));
+    } else if (auto* number = dynamic_cast<TNumberBox*>(Comp)) {
+        number->SetValue(ReadFloat(section, key, 0));
+    } else if (auto* labeled = dynamic_cast<TCustomLabeledEdit*>(Comp)) {
+        labeled->SetText(ReadString(section, key, L""));
+    } else if (auto* scroll = dynamic_cast<TScrollBar*>(Comp)) {
+        scroll->SetPosition(ReadInteger(section, key, 0));
+    } else if (auto* pages = dynamic_cast<TPageControl*>(Comp)) {
+        pages->SetActivePageIndex(ReadInteger(section, key, 0));
+    } else if (auto* hotKey = dynamic_cast<THotKey*>(Comp)) {
+        int value = ReadInteger(section, key, 0);
+        if (value < 0 || value > 0xFFFF) throw ERangeError(L"Range check error");
+        hotKey->SetHotKey(static_cast<TShortCut>(value));
+    } else if (auto* filter = dynamic_cast<TFilterComboBox*>(Comp)) {
+        filter->SetItemIndex(ReadInteger(section, key, 0));
+        if (filter->FileList()) filter->FileList()->SetMask(filter->Mask());
+    } else if (auto* combo = dynamic_cast<TCustomComboBox*>(Comp)) {
+        combo->SetItemIndex(ReadInteger(section, key, 0));
+    } else if (auto* group = dynamic_cast<TRadioGroup*>(Comp)) {
+        group->SetItemIndex(ReadInteger(section, key, 0));
+    } else if (auto* track = dynamic_cast<TTrackBar*>(Comp)) {
+        track->SetPosition(ReadInteger(section, key, 0));
+    } else if (Is<TSplitter>(Comp)) {
+        ReadSplitter(Comp);
     } else if (auto* item = dynamic_cast<TMenuItem*>(Comp)) {
-        item->Checked = ReadBool(section, Comp->Name(), false);
+        item->Checked = ReadBool(section, key, false);
+    } else if (auto* toggle = dynamic_cast<TToggleSwitch*>(Comp)) {
+        toggle->SetState(ReadBool(section, key, false) ? tssOn : tssOff);
+    } else if (auto* folders = dynamic_cast<TDirectoryListBox*>(Comp)) {
+        std::wstring folder = ReadString(section, key, L"");
+        if (FolderExists(folder)) folders->SetDirectory(folder);
+    } else if (auto* colorDialog = dynamic_cast<TColorDialog*>(Comp)) {
+        colorDialog->Color = ReadColor(key, clBlack);
+    } else if (auto* fileDialog = dynamic_cast<TOpenDialog*>(Comp)) { // and TSaveDialog
+        std::wstring folder = ExtractFolder(ReadString(section, key, L""), true);
+        if (!folder.empty() && FolderExists(folder)) fileDialog->InitialDir = folder;
+    } else if (auto* fontDialog = dynamic_cast<TFontDialog*>(Comp)) {
+        Read(key, &fontDialog->Font());
+    } else if (auto* shape = dynamic_cast<TShape*>(Comp)) {
+        shape->Brush().SetColor(ReadColor(key, clBlack));
+    } else if (auto* files = dynamic_cast<TFileListBox*>(Comp)) {
+        std::wstring file = ReadString(section, key, L"");
+        if (!file.empty() && platform::FileExists(file)) files->SetFileName(file);
     } else {
         return false;
     }
     return true;
+}
+
+void TIniFileApp::WriteSplitter(TComponent* Comp)
+{
+    auto* splitter = dynamic_cast<TSplitter*>(Comp);
+    Assert(splitter != nullptr, L"TIniFileApp.WriteSplitter: Comp is not a TSplitter");
+    const std::wstring& section = OwnerSection(Comp);
+    switch (splitter->Align()) {
+    case alLeft:
+    case alRight: WriteInteger(section, Comp->Name(), splitter->Left()); break;
+    case alTop:
+    case alBottom: WriteInteger(section, Comp->Name(), splitter->Top()); break;
+    default: break;
+    }
+}
+
+void TIniFileApp::ReadSplitter(TComponent* Comp)
+{
+    auto* splitter = dynamic_cast<TSplitter*>(Comp);
+    Assert(splitter != nullptr, L"TIniFileApp.ReadSplitter: Comp is not a TSplitter");
+    const TAlign align = splitter->Align();
+    if (align != alLeft && align != alRight && align != alTop && align != alBottom) return;
+    const bool vertical = align == alLeft || align == alRight;
+    const int current = vertical ? splitter->Left() : splitter->Top();
+    const int stored = ReadInteger(OwnerSection(Comp), Comp->Name(), current);
+    // An aligned splitter sits where its neighbour ends: the neighbour is resized so
+    // that the splitter comes to the stored place.
+    if (TControl* resized = splitter->ResizedControl()) {
+        int delta = (align == alLeft || align == alTop) ? stored - current : current - stored;
+        splitter->MoveTo((vertical ? resized->Width() : resized->Height()) + delta);
+    } else if (vertical) {
+        splitter->SetLeft(stored);
+    } else {
+        splitter->SetTop(stored);
+    }
 }
 
 void TIniFileApp::WriteGroup(TWinControl* WinCtrl)

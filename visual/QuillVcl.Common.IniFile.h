@@ -19,6 +19,9 @@ public:
     // While true, restoring a form whose Position is not poDesigned fails.
     bool ShowPositionWarn = true;
 
+    // asFull also saves (restores) every supported component the form owns, and
+    // those inside its frames. A save is one write of the file; when an error
+    // ends it, what was set before is written all the same.
     void SaveForm(TForm* Form, TAutoState AutoState);
     void LoadForm(TForm* Form, TAutoState AutoState);
 
@@ -52,4 +55,7 @@ public:
 private:
     void WriteCtrlPos(TForm* Form);
     void ReadCtrlPos(TForm* Form);
+    // A splitter aligned left or right keeps its Left, one aligned top or bottom its Top.
+    void WriteSplitter(TComponent* Comp);
+    void ReadSplitter(TComponent* Comp);
 };

@@ -117,6 +117,53 @@ TEST_F(IniEngine, FailedWriteLeavesThePreviousFileIntact)
     EXPECT_EQ(ini.ReadString(L"S", L"k", L""), L"old");
 }
 
+TEST_F(IniEngine, AReadSeesWhatAnotherWriterChangedSinceTheLastRead)
+{
+    TIniFile ini(file), other(file);
+    ini.WriteString(L"S", L"k", L"1");
+    EXPECT_EQ(ini.ReadString(L"S", L"k", L""), L"1");
+    other.WriteString(L"S", L"k", L"2"); // same size, at once
+    EXPECT_EQ(ini.ReadString(L"S", L"k", L""), L"2");
+    WriteBytes(file, "[S]\r\nk=3\r\n"); // rewritten in place by a program of its own
+    EXPECT_EQ(ini.ReadString(L"S", L"k", L""), L"3");
+    std::filesystem::remove(testsupport::FsPath(file));
+    EXPECT_EQ(ini.ReadString(L"S", L"k", L"gone"), L"gone");
+}
+
+TEST_F(IniEngine, AWriteBracketWritesOnceAndKeepsOtherWritersChanges)
+{
+    TIniFile ini(file), other(file);
+    ini.WriteString(L"S", L"a", L"0");
+    ini.BeginUpdate();
+    ini.WriteString(L"S", L"a", L"1");
+    ini.BeginUpdate(); // nested: the outer end writes
+    ini.WriteString(L"S", L"b", L"2");
+    ini.EndUpdate();
+    EXPECT_EQ(ini.ReadString(L"S", L"b", L""), L"2"); // seen by reads at once
+    EXPECT_EQ(ReadBytes(file), "[S]\r\na=0\r\n");  // not in the file yet
+    other.WriteString(L"T", L"c", L"3");               // another writer meanwhile
+    EXPECT_EQ(ini.ReadString(L"T", L"c", L""), L"3");
+    ini.EndUpdate();
+    EXPECT_EQ(ReadBytes(file), "[S]\r\na=1\r\nb=2\r\n\r\n[T]\r\nc=3\r\n");
+    ini.EndUpdate(); // one too many: nothing happens
+    ini.WriteString(L"S", L"a", L"4"); // outside a bracket: at once
+    EXPECT_EQ(other.ReadString(L"S", L"a", L""), L"4");
+}
+
+TEST_F(IniEngine, AWriteBracketThatCannotWriteRaisesAndForgetsItsEdits)
+{
+    TIniFile ini(file);
+    ini.WriteString(L"S", L"k", L"old");
+    ini.BeginUpdate();
+    ini.WriteString(L"S", L"k", L"new");
+    std::filesystem::create_directory(testsupport::FsPath(file + L".tmp"));
+    EXPECT_THROW(ini.EndUpdate(), EIniFileException);
+    EXPECT_EQ(ini.ReadString(L"S", L"k", L""), L"old"); // what the file holds
+    std::filesystem::remove(testsupport::FsPath(file + L".tmp"));
+    ini.WriteString(L"S", L"k", L"again");
+    EXPECT_EQ(ReadBytes(file), "[S]\r\nk=again\r\n");
+}
+
 TEST_F(IniEngine, WriteIntoAMissingFolderRaises)
 {
     TIniFile ini(temp / L"missing\\Settings.ini");

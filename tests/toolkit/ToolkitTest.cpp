@@ -589,6 +589,57 @@ TEST_F(Toolkit, PopupMenuShowsItsItemsAndRunsTheChosenOne)
     EXPECT_EQ(f->menu->PopupComponent(), f->mmo);
 }
 
+// Track bar and scroll bar: the user's moves (keys, as the native controls
+// handle them) and positions set from code reach OnChange, within the range.
+TEST_F(Toolkit, TrackBarAndScrollBarFollowTheUserAndTheCode)
+{
+    TForm* f = NewForm<TForm>(Application);
+    f->SetBounds(100, 100, 400, 300);
+    auto* tb = PlaceControl<TTrackBar>(f, L"tb", f);
+    tb->SetRange(1, 6);
+    tb->SetPosition(3);
+    auto* sb = PlaceControl<TScrollBar>(f, L"sb", f);
+    sb->SetKind(sbVertical);
+    sb->SetAlign(alRight);
+    sb->SetParams(0, 0, 40);
+    sb->LargeChange = 10;
+    EXPECT_EQ(sb->Width(), 17); // turned on its side
+    std::vector<int> tbSeen, sbSeen;
+    tb->OnChange = [&](TObject* s) { tbSeen.push_back(static_cast<TTrackBar*>(s)->Position()); };
+    sb->OnChange = [&](TObject* s) { sbSeen.push_back(static_cast<TScrollBar*>(s)->Position()); };
+    f->Show();
+    HWND tbw = W(tb->Handle()), sbw = W(sb->Handle());
+    EXPECT_EQ(SendMessageW(tbw, TBM_GETRANGEMIN, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(tbw, TBM_GETRANGEMAX, 0, 0), 6);
+    EXPECT_EQ(SendMessageW(tbw, TBM_GETPOS, 0, 0), 3);
+    EXPECT_EQ(GetWindowLongW(sbw, GWL_STYLE) & SBS_VERT, SBS_VERT);
+
+    SendMessageW(tbw, WM_KEYDOWN, VK_RIGHT, 0);
+    SendMessageW(tbw, WM_KEYDOWN, VK_END, 0);
+    tb->SetPosition(0); // below the range: the minimum
+    tb->SetPosition(1); // no change, no event
+    tb->SetRange(2, 6); // the position moves into the range
+    EXPECT_EQ(tbSeen, (std::vector<int>{4, 6, 1, 2}));
+    EXPECT_EQ(SendMessageW(tbw, TBM_GETPOS, 0, 0), 2);
+
+    SendMessageW(W(f->Handle()), WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(sbw));
+    SendMessageW(W(f->Handle()), WM_VSCROLL, SB_PAGEDOWN, reinterpret_cast<LPARAM>(sbw));
+    SendMessageW(W(f->Handle()), WM_VSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(sbw));
+    sb->SetPageSize(5); // the last reachable position is 40 - 5 + 1
+    sb->SetPosition(-3);
+    EXPECT_EQ(sbSeen, (std::vector<int>{1, 11, 40, 36, 0}));
+    SCROLLINFO si{sizeof(si)};
+    si.fMask = SIF_ALL;
+    sb->SetPosition(20);
+    GetScrollInfo(sbw, SB_CTL, &si);
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax, 40);
+    EXPECT_EQ(si.nPage, 5u);
+    EXPECT_EQ(si.nPos, 20);
+    sb->SetParams(20, 0, 10); // a smaller range pulls the position in
+    EXPECT_EQ(sb->Position(), 6);
+}
+
 TEST_F(Toolkit, EveryWindowAndComponentIsFreedByItsOwner)
 {
     PumpFor(50);
