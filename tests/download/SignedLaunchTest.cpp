@@ -94,7 +94,8 @@ TEST_F(SignedLaunch, StartsExactlyTheCheckedCopyFromAFolderOfItsOwn)
     const bool started = launch.Start(false, SW_HIDE);
     SetEnvironmentVariableW(L"QUILL_SAMPLE_REPORT", nullptr);
     ASSERT_TRUE(started);
-    for (int i = 0; i < 800 && !platform::FileExists(report); ++i) Sleep(25); // a loaded machine starts slowly
+    // A machine loaded by parallel builds can take many seconds to start a program under Wine.
+    for (int i = 0; i < 1800 && !platform::FileExists(report); ++i) Sleep(25);
     Sleep(100);
     const std::string raw = Bytes(report);
     const std::wstring text(reinterpret_cast<const wchar_t*>(raw.data()), raw.size() / sizeof(wchar_t));
