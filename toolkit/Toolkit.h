@@ -33,7 +33,12 @@
 // TPopupMenu with TMenuItem (Caption, Checked, OnClick; Items()->Add(item)),
 // TTrackBar (Min/Max/Position, Orientation, TickStyle, Frequency, OnChange),
 // TScrollBar (Kind, Min/Max/Position/PageSize, SmallChange/LargeChange,
-// OnChange).
+// OnChange), TStringGrid (drawn by itself: RowCount/ColCount, FixedRows,
+// ColWidths, DefaultRowHeight, Row, Options goRowSelect/goColSizing,
+// BeginUpdate/EndUpdate, GridLineWidth, Cells, OnDrawCell with Canvas()).
+// OnResize after every change of size; DoubleBuffered for self-drawn controls.
+// TCanvas (Graphics.h): FillRect, TextRect, TextWidth, FontOverhang.
+// Clipboard (Clipbrd.h): Clipboard().AsText/SetAsText, EClipboardError.
 //
 //   class TMyForm : public TForm {
 //   public:
@@ -71,11 +76,13 @@
 // ActiveStyleName, GetSystemColor(clWindow) (dark or bright: IsDarkColor).
 // ToolkitHandleCount() and TComponent::LiveCount() count what is alive.
 #include "toolkit/Classes.h"
+#include "toolkit/Clipbrd.h"
 #include "toolkit/ComCtrls.h"
 #include "toolkit/Controls.h"
 #include "toolkit/ExtCtrls.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/Grids.h"
 #include "toolkit/Menus.h"
 #include "toolkit/StdCtrls.h"
 #include "toolkit/Themes.h"
