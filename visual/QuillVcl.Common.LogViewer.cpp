@@ -18,6 +18,8 @@ constexpr int kRowHeight = 22;
 constexpr int kScrollBarWidth = 12;
 constexpr int kTextLeft = 5, kTextTop = 2; // where a cell's text starts inside the cell
 constexpr int kWheelLines = 3;
+// Posted to the viewer itself: bring rows and scroll bar up to date with the log.
+constexpr UINT WM_LOGVIEWER_SYNC = WM_APP + 746;
 
 const wchar_t* const kMessageHeader = L"Message";
 const wchar_t* const kTimeHeader = L"Time";
@@ -142,6 +144,7 @@ void TLogViewer::CreateWnd()
     TPanel::CreateWnd();
     UpdateRowCount();
     UpdateColumns();
+    if (AutoScroll) ScrollToBottom(); // a window made late opens on the newest lines
 }
 
 void TLogViewer::Resize()
@@ -152,6 +155,13 @@ void TLogViewer::Resize()
 
 void TLogViewer::WndProc(TMessage& Message)
 {
+    if (Message.Msg == WM_LOGVIEWER_SYNC) {
+        FSyncPosted = false;
+        UpdateRowCount();
+        if (AutoScroll) ScrollToBottom();
+        Message.Result = 0;
+        return;
+    }
     // The wheel over the grid reaches us (the grid passes it on to its parent).
     if (Message.Msg == WM_MOUSEWHEEL && FScrollBar->Visible()) {
         const int notches = GET_WHEEL_DELTA_WPARAM(Message.WParam) / WHEEL_DELTA;
@@ -207,12 +217,20 @@ void TLogViewer::UpdateFilter()
     FFilteredRowCount = static_cast<int32_t>(FFilteredIndices.size());
 }
 
+// The index list follows the log at once. Rows, scroll bar and scrolling
+// follow once the message loop runs again (before anything is painted), for
+// all the lines added meanwhile together: a burst of lines costs one update
+// of the windows, not one per line.
 void TLogViewer::Populate()
 {
     if (!FRamLog) return;
     UpdateFilter();
-    UpdateRowCount();
-    if (AutoScroll) ScrollToBottom();
+    if (!HandleAllocated() || FSyncPosted) return;
+    FSyncPosted = PostMessageW(static_cast<HWND>(Handle()), WM_LOGVIEWER_SYNC, 0, 0) != 0;
+    if (!FSyncPosted) { // no room in the queue: update now
+        UpdateRowCount();
+        if (AutoScroll) ScrollToBottom();
+    }
 }
 
 void TLogViewer::PopUpWindow()

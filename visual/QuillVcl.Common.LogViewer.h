@@ -5,7 +5,8 @@
 // the indices of the lines that pass the verbosity, so painting costs the same
 // for ten lines as for a million. The viewer observes the log: every change
 // updates that list (only the new lines when lines were just appended) and
-// the row count, and warnings or errors can bring its window to the front.
+// the row count (once the message loop runs again, for a whole burst of
+// lines), and warnings or errors can bring its window to the front.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -106,4 +107,5 @@ private:
     // refilled) since is told apart from one that only grew.
     int32_t FIndexedCount = 0;
     PLogLine FFirstIndexed, FLastIndexed;
+    bool FSyncPosted = false; // an update of rows and scroll bar waits in the queue
 };

@@ -318,3 +318,18 @@ TEST_F(UnsnarlerE2E, AsAdministratorNoWarningAppears)
     EXPECT_EQ(nullptr, ui::WaitForTopWindow({L"Warning", L"", app.Process().Id()}, 3s));
     EXPECT_TRUE(app.Process().Running());
 }
+
+TEST_F(UnsnarlerE2E, LogSettingsAreWrittenAtExitInTheirOrder)
+{
+    {
+        UnsnarlerApp app(FFolder, true);
+        ASSERT_NE(nullptr, app.Window());
+        // The log window exists from the start, hidden.
+        EXPECT_EQ(nullptr, ui::FindTopWindow({L"Log", L"", app.Process().Id()}));
+        ASSERT_TRUE(app.CloseAndWait());
+    }
+    const decltype(IniSection(L"", L"")) expected = {{L"ShowOnError", L"1"}, {L"ShowTime", L"1"},
+                                                     {L"ShowDate", L"1"},    {L"AutoScroll", L"1"},
+                                                     {L"Verbosity", L"2"}};
+    EXPECT_EQ(expected, IniSection(FFolder + L"Unsnarler.ini", L"Log Settings"));
+}

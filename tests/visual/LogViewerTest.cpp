@@ -17,7 +17,17 @@
 
 namespace {
 
-constexpr int kTextRows = 5; // the viewer below is 6 rows of 22 pixels high: a header and 5 text rows
+constexpr int kTextRows = 5;
+
+// Lets the message loop run what waits (the viewer brings its rows up to date there).
+void Settle()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+} // the viewer below is 6 rows of 22 pixels high: a header and 5 text rows
 
 // A form with a viewer of kTextRows text rows, shown, and a log of its own.
 class LogViewerTest : public ::testing::Test {
@@ -42,9 +52,10 @@ protected:
         Application->DestroyComponents();
         PumpFor(30);
     }
-    // The message column of every text row, top to bottom.
+    // The message column of every text row, top to bottom, once the loop ran.
     std::vector<std::wstring> Rows()
     {
+        Settle();
         std::vector<std::wstring> rows;
         const int col = viewer->Grid()->ColCount() - 1;
         for (int r = 1; r < viewer->Grid()->RowCount(); ++r) rows.push_back(viewer->CellText(col, r));
@@ -161,6 +172,7 @@ TEST_F(LogViewerTest, CopiesTakeTheDrawnLineTheShownLinesOrEveryLine)
         log.AddDebug(L"debug " + std::to_wstring(i)); // hidden by the verbosity
         log.AddInfo(L"info " + std::to_wstring(i));
     }
+    Settle();
     viewer->AutoScroll = false;
     viewer->ScrollBar()->SetPosition(10);
     viewer->Grid()->SetRow(3);
@@ -188,6 +200,7 @@ TEST_F(LogViewerTest, CopiesTakeTheDrawnLineTheShownLinesOrEveryLine)
 TEST_F(LogViewerTest, AMouseClickAndTheWheelMoveTheCurrentRowAndTheView)
 {
     for (int i = 0; i < 40; ++i) log.AddInfo(L"line " + std::to_wstring(i));
+    Settle();
     HWND grid = static_cast<HWND>(viewer->Grid()->Handle());
     SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 22 * 2 + 5));
     SendMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(30, 22 * 2 + 5));
