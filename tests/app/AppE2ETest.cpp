@@ -333,3 +333,34 @@ TEST_F(UnsnarlerE2E, LogSettingsAreWrittenAtExitInTheirOrder)
                                                      {L"Verbosity", L"2"}};
     EXPECT_EQ(expected, IniSection(FFolder + L"Unsnarler.ini", L"Log Settings"));
 }
+
+// A warning logged anywhere brings the log window up while "Show log on error"
+// is on (its default). Here a folder stands where the INI file belongs, so the
+// main window cannot save its state when it closes and logs "Cannot save INI
+// file"; the log window comes up then, while the program ends.
+TEST_F(UnsnarlerE2E, AWarningBringsTheLogWindowUp)
+{
+    ASSERT_TRUE(CreateDirectoryW((FFolder + L"Unsnarler.ini").c_str(), nullptr));
+    UnsnarlerApp app(FFolder, true);
+    ASSERT_NE(nullptr, app.Window());
+    EXPECT_EQ(nullptr, ui::FindTopWindow({L"Log", L"", app.Process().Id()})); // hidden until then
+    ui::Close(app.Window());
+    // The program is busy closing and answers no messages: read the captions
+    // that Windows keeps (GetWindowText of another process sends none).
+    struct Search {
+        DWORD pid;
+        bool shown = false;
+    } search{app.Process().Id()};
+    auto look = [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        wchar_t caption[16] = {};
+        GetWindowTextW(w, caption, 16);
+        if (pid == s->pid && IsWindowVisible(w) && wcscmp(caption, L"Log") == 0) s->shown = true;
+        return TRUE;
+    };
+    while (!search.shown && app.Process().Running()) EnumWindows(look, reinterpret_cast<LPARAM>(&search));
+    EXPECT_TRUE(search.shown) << "the log window never came up";
+    EXPECT_TRUE(app.Process().WaitForExit(30s));
+}
