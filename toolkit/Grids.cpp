@@ -4,8 +4,10 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <exception>
 
 #include "core/QuillCore.Error.h"
+#include "toolkit/Internal.h"
 
 namespace {
 HWND H(THandle h) { return static_cast<HWND>(h); }
@@ -245,21 +247,38 @@ void TStringGrid::WndProc(TMessage& Message)
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(H(FHandle), &ps);
         TRect area{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom};
+        // A cell that cannot be drawn must not leave the paint half done.
+        std::exception_ptr error;
+        auto paint = [&](HDC target) {
+            try {
+                Paint(target, area);
+            }
+            catch (...) {
+                error = std::current_exception();
+                FCanvas.SetHandle(nullptr);
+            }
+        };
         if (DoubleBuffered() && area.Width() > 0 && area.Height() > 0) {
             HDC mem = CreateCompatibleDC(dc);
             HBITMAP bmp = CreateCompatibleBitmap(dc, area.Width(), area.Height());
             HGDIOBJ old = SelectObject(mem, bmp);
             SetViewportOrgEx(mem, -area.Left, -area.Top, nullptr);
-            Paint(mem, area);
+            paint(mem);
             SetViewportOrgEx(mem, 0, 0, nullptr);
             BitBlt(dc, area.Left, area.Top, area.Width(), area.Height(), mem, 0, 0, SRCCOPY);
             SelectObject(mem, old);
             DeleteObject(bmp);
             DeleteDC(mem);
         }
-        else Paint(dc, area);
+        else paint(dc);
         EndPaint(H(FHandle), &ps);
         Message.Result = 0;
+        // Reported once: the paints that the error box itself causes stay quiet.
+        if (error && !FReportingPaintError) {
+            FReportingPaintError = true;
+            toolkit_internal::HandleException(error);
+            FReportingPaintError = false;
+        }
         return;
     }
     case WM_GETDLGCODE:

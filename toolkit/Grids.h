@@ -97,4 +97,5 @@ private:
     TCanvas FCanvas;
     int FUpdateCount = 0;
     int FSizingCol = -1, FSizingOffset = 0;
+    bool FReportingPaintError = false;
 };

@@ -350,8 +350,10 @@ PLogLine TLogViewer::LineAtDrawRow(int ARow)
     const int32_t p = ARow + FScrollBar->Position() - 1;
     if (!FRamLog || ARow < 1 || FFilteredRowCount == 0 || p < 0 || p >= static_cast<int32_t>(FFilteredIndices.size()))
         return nullptr;
+    // A store emptied behind the viewer's back (the size cap, another thread)
+    // shows blank rows until the notification comes.
     const int32_t index = FFilteredIndices[static_cast<size_t>(p)];
-    return index < 0 ? nullptr : FRamLog->Lines->getItem(index);
+    return index < 0 || index >= FRamLog->Lines->Count() ? nullptr : FRamLog->Lines->getItem(index);
 }
 
 std::wstring TLogViewer::CellText(int ACol, int ARow)

@@ -248,6 +248,14 @@ TEST_F(LogViewerTest, ALevelAboveSixInALoadedFileCannotBeDrawn)
     catch (const EQuillError& e) {
         EXPECT_EQ(e.Message(), L"Verbosity2Color: Invalid log verbosity level");
     }
+    // Painted, the grid reports it once, in the application's error box.
+    {
+        TDialogWatcher watcher;
+        viewer->Grid()->Repaint();
+        watcher.Wait();
+        ASSERT_TRUE(watcher.Seen);
+        EXPECT_EQ(watcher.Text, L"Verbosity2Color: Invalid log verbosity level");
+    }
     viewer->SetShowTime(true);
     try {
         viewer->GridDrawCell(viewer->Grid(), 2, 0, viewer->Grid()->CellRect(0, 1), 0);
