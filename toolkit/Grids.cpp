@@ -232,11 +232,6 @@ void TStringGrid::Paint(THandle DC, const TRect& Area)
     FCanvas.SetHandle(nullptr);
 }
 
-void TStringGrid::MoveRow(int Delta)
-{
-    SetRow(FRow + Delta);
-}
-
 void TStringGrid::WndProc(TMessage& Message)
 {
     switch (Message.Msg) {
@@ -290,8 +285,8 @@ void TStringGrid::WndProc(TMessage& Message)
         break;
     case WM_KEYDOWN:
         switch (Message.WParam) {
-        case VK_UP: MoveRow(-1); return;
-        case VK_DOWN: MoveRow(1); return;
+        case VK_UP: SetRow(FRow - 1); return;
+        case VK_DOWN: SetRow(FRow + 1); return;
         case VK_HOME: SetRow(FFixedRows); return;
         case VK_END: SetRow(FRowCount - 1); return;
         case VK_LEFT: SetCol(FCol - 1); return;

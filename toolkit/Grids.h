@@ -85,7 +85,6 @@ private:
     void Paint(THandle DC, const TRect& Area);
     void DrawCell(int ACol, int ARow, const TRect& Rect);
     int ColumnEdgeAt(int X, int Y) const; // the column whose right border is under the point, or -1
-    void MoveRow(int Delta);
 
     std::vector<int> FColWidths;
     int FRowCount = 5;

@@ -142,6 +142,7 @@ TLogViewer::~TLogViewer()
 void TLogViewer::CreateWnd()
 {
     TPanel::CreateWnd();
+    FSyncPosted = false; // an update posted to a window of before went with it
     UpdateRowCount();
     UpdateColumns();
     if (AutoScroll) ScrollToBottom(); // a window made late opens on the newest lines
