@@ -334,6 +334,28 @@ TEST_F(UnsnarlerE2E, LogSettingsAreWrittenAtExitInTheirOrder)
     EXPECT_EQ(expected, IniSection(FFolder + L"Unsnarler.ini", L"Log Settings"));
 }
 
+namespace {
+
+struct LogWindowSearch {
+    DWORD pid;
+    bool shown = false;
+};
+
+// A visible top-level window captioned "Log" of the process, by the caption
+// Windows keeps (GetWindowText of another process's window sends no message).
+BOOL CALLBACK LookForLogWindow(HWND w, LPARAM p)
+{
+    auto* search = reinterpret_cast<LogWindowSearch*>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    wchar_t caption[16] = {};
+    GetWindowTextW(w, caption, 16);
+    if (pid == search->pid && IsWindowVisible(w) && wcscmp(caption, L"Log") == 0) search->shown = true;
+    return TRUE;
+}
+
+} // namespace
+
 // A warning logged anywhere brings the log window up while "Show log on error"
 // is on (its default). Here a folder stands where the INI file belongs, so the
 // main window cannot save its state when it closes and logs "Cannot save INI
@@ -345,22 +367,9 @@ TEST_F(UnsnarlerE2E, AWarningBringsTheLogWindowUp)
     ASSERT_NE(nullptr, app.Window());
     EXPECT_EQ(nullptr, ui::FindTopWindow({L"Log", L"", app.Process().Id()})); // hidden until then
     ui::Close(app.Window());
-    // The program is busy closing and answers no messages: read the captions
-    // that Windows keeps (GetWindowText of another process sends none).
-    struct Search {
-        DWORD pid;
-        bool shown = false;
-    } search{app.Process().Id()};
-    auto look = [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        wchar_t caption[16] = {};
-        GetWindowTextW(w, caption, 16);
-        if (pid == s->pid && IsWindowVisible(w) && wcscmp(caption, L"Log") == 0) s->shown = true;
-        return TRUE;
-    };
-    while (!search.shown && app.Process().Running()) EnumWindows(look, reinterpret_cast<LPARAM>(&search));
+    // The program is busy closing and answers no messages.
+    LogWindowSearch search{app.Process().Id()};
+    while (!search.shown && app.Process().Running()) EnumWindows(LookForLogWindow, reinterpret_cast<LPARAM>(&search));
     EXPECT_TRUE(search.shown) << "the log window never came up";
     EXPECT_TRUE(app.Process().WaitForExit(30s));
 }
