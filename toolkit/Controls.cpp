@@ -167,6 +167,12 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     if (resized)
         if (auto* self = dynamic_cast<TWinControl*>(this)) self->Realign();
     RequestAlign();
+    if (resized) Resize();
+}
+
+void TControl::Resize()
+{
+    if (OnResize) OnResize(this);
 }
 
 TRect TControl::ClientRect() const
@@ -573,8 +579,10 @@ void TControl::WndProc(TMessage& Message)
             MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
         bool resized = (r.right - r.left) != FWidth || (r.bottom - r.top) != FHeight;
         SetBoundsFields(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        if (resized)
+        if (resized) {
             if (auto* self = dynamic_cast<TWinControl*>(this)) self->Realign();
+            Resize();
+        }
         return;
     }
     case WM_NCDESTROY:
@@ -624,6 +632,11 @@ void TWinControl::SetTabStop(bool Value)
         LONG style = GetWindowLongW(H(FHandle), GWL_STYLE);
         SetWindowLongW(H(FHandle), GWL_STYLE, Value ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
     }
+}
+
+bool TWinControl::DoubleBuffered() const
+{
+    return FDoubleBuffered || (Parent() && Parent()->DoubleBuffered());
 }
 
 bool TWinControl::Focused() const { return FHandle && GetFocus() == H(FHandle); }

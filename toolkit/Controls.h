@@ -126,6 +126,8 @@ public:
 
     TNotifyEvent OnClick;
     virtual void Click();
+    // After every change of the control's size (by code, alignment or the user).
+    TNotifyEvent OnResize;
 
     // The window; made (with the parents' windows) when first asked for.
     THandle Handle();
@@ -167,6 +169,7 @@ protected:
     // (WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR..., WM_DRAWITEM); true when handled.
     virtual bool ReflectedMessage(TMessage& Message);
 
+    virtual void Resize();
     virtual void FontChanged();
     virtual void ColorChanged();
     virtual void TextChanged() {}
@@ -226,6 +229,11 @@ public:
     bool Focused() const;
     void SetFocus();
 
+    // Controls that draw themselves paint through an off-screen bitmap (no
+    // flicker) when they or one of their parents are double-buffered.
+    bool DoubleBuffered() const;
+    void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+
     // Lays out the aligned children: top, bottom, left and right edges in that
     // order, then the client; controls on one edge in the order of their
     // position (Top for alTop, and so on), equal positions in creation order.
@@ -246,6 +254,7 @@ private:
     std::vector<TControl*> FControls;
     bool FTabStop = false;
     bool FAligning = false;
+    bool FDoubleBuffered = false;
 };
 
 // Windows that the toolkit made and has not destroyed yet (leak checks).

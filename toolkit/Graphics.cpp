@@ -124,6 +124,76 @@ TPoint TextExtent(const TFont& Font, const std::wstring& Text, int WrapWidth)
     return {Text.empty() ? 0 : static_cast<int>(r.right), static_cast<int>(r.bottom)};
 }
 
+// ---------------------------------------------------------------- TCanvas
+
+// Runs Draw(dc) with the font selected into the canvas's device context (or the screen's).
+template <class F>
+auto TCanvas::WithFont(F Draw)
+{
+    HDC dc = FHandle ? static_cast<HDC>(FHandle) : GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FFont.Handle());
+    struct Restore {
+        HDC dc;
+        HGDIOBJ old;
+        bool screen;
+        ~Restore()
+        {
+            SelectObject(dc, old);
+            if (screen) ReleaseDC(nullptr, dc);
+        }
+    } restore{dc, old, FHandle == nullptr};
+    return Draw(dc);
+}
+
+void TCanvas::FillRect(const TRect& Rect)
+{
+    if (!FHandle) return;
+    RECT r{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
+    HDC dc = static_cast<HDC>(FHandle);
+    SetBkColor(dc, ColorToRGB(FBrushColor));
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr); // a solid fill without a brush object
+}
+
+void TCanvas::TextRect(const TRect& Rect, int X, int Y, const std::wstring& Text)
+{
+    if (!FHandle) return;
+    WithFont([&](HDC dc) {
+        RECT r{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
+        SetBkColor(dc, ColorToRGB(FBrushColor));
+        SetTextColor(dc, ColorToRGB(FFont.Color()));
+        SetBkMode(dc, OPAQUE);
+        ExtTextOutW(dc, X, Y, ETO_OPAQUE | ETO_CLIPPED, &r, Text.c_str(), static_cast<UINT>(Text.size()), nullptr);
+        return 0;
+    });
+}
+
+int TCanvas::TextWidth(const std::wstring& Text)
+{
+    return WithFont([&](HDC dc) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, Text.c_str(), static_cast<int>(Text.size()), &size);
+        return static_cast<int>(size.cx);
+    });
+}
+
+int TCanvas::TextHeight(const std::wstring& Text)
+{
+    return WithFont([&](HDC dc) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, Text.c_str(), static_cast<int>(Text.size()), &size);
+        return static_cast<int>(size.cy);
+    });
+}
+
+int TCanvas::FontOverhang()
+{
+    return WithFont([](HDC dc) {
+        TEXTMETRICW tm{};
+        GetTextMetricsW(dc, &tm);
+        return static_cast<int>(tm.tmOverhang);
+    });
+}
+
 int ScreenPixelsPerInch()
 {
     static const int ppi = [] {

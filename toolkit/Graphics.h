@@ -86,6 +86,38 @@ private:
     int FWidth = 1;
 };
 
+// Draws on a device context that someone else owns (a window's paint, a
+// memory bitmap): fills with the brush colour, writes text in the font.
+class TCanvas : public TObject {
+public:
+    TCanvas() = default;
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+    std::wstring ClassName() const override { return L"TCanvas"; }
+
+    // The device context (HDC) drawn on; without one, text is measured on the screen's.
+    THandle Handle() const { return FHandle; }
+    void SetHandle(THandle DC) { FHandle = DC; }
+    TFont& Font() { return FFont; }
+    TColor BrushColor() const { return FBrushColor; }
+    void SetBrushColor(TColor Value) { FBrushColor = Value; }
+
+    void FillRect(const TRect& Rect);
+    // Fills Rect with the brush and writes Text at X, Y, clipped to Rect.
+    void TextRect(const TRect& Rect, int X, int Y, const std::wstring& Text);
+    int TextWidth(const std::wstring& Text);
+    int TextHeight(const std::wstring& Text);
+    // The extra width the font adds to a run of text (synthesised italic or bold).
+    int FontOverhang();
+
+private:
+    template <class F>
+    auto WithFont(F Draw);
+    THandle FHandle = nullptr;
+    TFont FFont;
+    TColor FBrushColor = clWhite;
+};
+
 // Width (X) and height (Y) of Text in Font; with WrapWidth > 0 the text wraps there.
 TPoint TextExtent(const TFont& Font, const std::wstring& Text, int WrapWidth = 0);
 

@@ -41,7 +41,12 @@
 // TDirectoryListBox and TFilterComboBox (FileCtrl.h), TAction and TActionList
 // (ActnList.h), and the common dialogs TOpenDialog, TSaveDialog, TColorDialog,
 // TFontDialog (Dialogs.h). References between components of different owners
-// use FreeNotification.
+// use FreeNotification. TStringGrid (drawn by itself: RowCount/ColCount,
+// FixedRows, ColWidths, DefaultRowHeight, Row, Options goRowSelect/goColSizing,
+// BeginUpdate/EndUpdate, GridLineWidth, Cells, OnDrawCell with Canvas()).
+// OnResize after every change of size; DoubleBuffered for self-drawn controls.
+// TCanvas (Graphics.h): FillRect, TextRect, TextWidth, FontOverhang.
+// Clipboard (Clipbrd.h): Clipboard().AsText/SetAsText, EClipboardError.
 //
 //   class TMyForm : public TForm {
 //   public:
@@ -80,6 +85,7 @@
 // ToolkitHandleCount() and TComponent::LiveCount() count what is alive.
 #include "toolkit/ActnList.h"
 #include "toolkit/Classes.h"
+#include "toolkit/Clipbrd.h"
 #include "toolkit/ComCtrls.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
@@ -87,6 +93,7 @@
 #include "toolkit/FileCtrl.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/Grids.h"
 #include "toolkit/Menus.h"
 #include "toolkit/NumberBox.h"
 #include "toolkit/Spin.h"

@@ -9,6 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 xvfb xauth x11-utils imagemagick fonts-crosextra-carlito
   osslsigncode openssl
+  unrtf  # an RTF reader that is not ours, for the log's RTF export test
 )
 
 missing=()

@@ -181,6 +181,8 @@ TfrmRamLog* TAppData::GetFormLog()
     } else {
         TForm* mainForm = Application->MainForm();
         CreateForm(FFormLog, false, asPosOnly, nullptr, false, mainForm == nullptr);
+        Assert(FFormLog->Log != nullptr, L"Assertion failure");
+        FFormLog->Log->AssignExternalRamLog(RamLog.get());
         if (mainForm) FFormLog->Font().Assign(mainForm->Font());
     }
     Assert(Application->MainForm() != FFormLog, L"Sanity check! The Log should not be the MainForm!");

@@ -1,5 +1,9 @@
 #include "visual/QuillVcl.Visual.LogForm.h"
 
+#include "core/QuillCore.Error.h"
+#include "core/QuillCore.INIFile.h"
+#include "visual/QuillVcl.Visual.AppData.h"
+
 namespace {
 
 template <class T>
@@ -48,6 +52,7 @@ TfrmRamLog::TfrmRamLog(TComponent* AOwner) : TQuillForm(AOwner)
     ScreenSnap = true;
     SnapBuffer = 3;
     SetShowHint(true);
+    SetDoubleBuffered(true);
 
     pnlBottom = Place<TPanel>(this, this, L"pnlBottom");
     pnlBottom->SetBevelOuter(bvNone);
@@ -78,13 +83,141 @@ TfrmRamLog::TfrmRamLog(TComponent* AOwner) : TQuillForm(AOwner)
     mnuCopyFiltered = MenuItem(this, PopupMenu, L"mnuCopyFiltered", L"Copy all (filtered)");
     mnuCopyAll = MenuItem(this, PopupMenu, L"mnuCopyAll", L"Copy all (unfiltered)");
     mnuCopyAll->Hint = L"Returns all lines, even if a filter is applied.";
-    Container->SetPopupMenu(PopupMenu);
 
+    chkShowDate->OnClick = [this](TObject* Sender) { chkShowDateClick(Sender); };
+    chkShowTime->OnClick = [this](TObject* Sender) { chkShowTimeClick(Sender); };
+    chkLogOnError->OnClick = [this](TObject* Sender) { chkLogOnErrorClick(Sender); };
+    chkScrollDown->OnClick = [this](TObject* Sender) { chkScrollDownClick(Sender); };
+    btnClear->OnClick = [this](TObject* Sender) { btnClearClick(Sender); };
+    mnuCopy->OnClick = [this](TObject* Sender) { mnuCopyClick(Sender); };
+    mnuCopyFiltered->OnClick = [this](TObject* Sender) { mnuCopyFilteredClick(Sender); };
+    mnuCopyAll->OnClick = [this](TObject* Sender) { mnuCopyAllClick(Sender); };
     OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+    OnDestroy = [this](TObject* Sender) { FormDestroy(Sender); };
+}
+
+void TfrmRamLog::FormPostInitialize()
+{
+    TQuillForm::FormPostInitialize();
+    Log = new TLogViewer(this);
+    Log->SetName(L"Log");
+    Log->SetParent(Container);
+    Log->SetAlign(alClient);
+    Log->SetPopupMenu(PopupMenu);
+
+    LogFilter = new TLogVerbFilter(this);
+    LogFilter->SetName(L"LogFilter");
+    LogFilter->SetParent(pnlBottom);
+    LogFilter->SetAlign(alRight); // left of "Clear", which keeps the right edge
+    LogFilter->SetLog(Log);
+
+    LoadSettings();
+    chkLogOnError->SetChecked(ApplicationLog()->ShowOnError);
+    chkScrollDown->SetChecked(Log->AutoScroll);
+}
+
+TRamLog* TfrmRamLog::ApplicationLog() const
+{
+    if (AppDataCore && AppDataCore->RamLog) return AppDataCore->RamLog.get();
+    return Log->RamLog();
+}
+
+void TfrmRamLog::LoadSettings()
+{
+    bool showOnError = true, showTime = true, showDate = true, autoScroll = true;
+    int verbosity = static_cast<int>(lvHints);
+    try {
+        TIniFileEx ini(SettingsSection, TAppDataCore::IniFile());
+        showOnError = ini.Read(L"ShowOnError", true);
+        showTime = ini.Read(L"ShowTime", true);
+        showDate = ini.Read(L"ShowDate", true);
+        autoScroll = ini.Read(L"AutoScroll", true);
+        verbosity = ini.Read(L"Verbosity", static_cast<int>(lvHints));
+    }
+    catch (const EQuillError&) {
+        // An unreadable file: the defaults (and whatever was read before the failure).
+    }
+    // A level no log has falls back to the default.
+    if (verbosity < static_cast<int>(lvDebug) || verbosity > static_cast<int>(lvErrors))
+        verbosity = static_cast<int>(lvHints);
+
+    ApplicationLog()->ShowOnError = showOnError;
+    Log->SetShowTime(showTime);
+    Log->SetShowDate(showDate);
+    Log->AutoScroll = autoScroll;
+    Log->SetVerbosity(static_cast<TLogVerbLvl>(verbosity));
+    chkShowDate->SetChecked(Log->ShowDate());
+    chkShowTime->SetChecked(Log->ShowTime());
+}
+
+// The application object frees this window from its destructor, when the
+// program's AppData reference is already cleared: AppDataCore still stands.
+void TfrmRamLog::SaveSettings()
+{
+    if (!AppDataCore) return;
+    TIniFileEx ini(SettingsSection, TAppDataCore::IniFile());
+    ini.Write(L"ShowOnError", static_cast<bool>(ApplicationLog()->ShowOnError));
+    ini.Write(L"ShowTime", Log->ShowTime());
+    ini.Write(L"ShowDate", Log->ShowDate());
+    ini.Write(L"AutoScroll", Log->AutoScroll);
+    ini.Write(L"Verbosity", static_cast<int>(Log->Verbosity()));
 }
 
 void TfrmRamLog::FormClose(TObject*, TCloseAction& Action)
 {
     // Closing only hides the window; it keeps its lines, options and position.
     Action = caHide;
+}
+
+void TfrmRamLog::FormDestroy(TObject*)
+{
+    Assert(Owner() == nullptr, L"Assertion failure");
+    if (!Log) return; // never post-initialized: nothing was shown or loaded
+    if (Log->RamLog()) Log->RamLog()->UnregisterLogObserver();
+    try {
+        SaveSettings();
+    }
+    catch (const EQuillError&) {
+        if (AppDataCore) AppDataCore->LogWarn(L"Cannot save INI file: " + TAppDataCore::IniFile());
+    }
+}
+
+void TfrmRamLog::btnClearClick(TObject*)
+{
+    if (Log) Log->Clear();
+}
+
+void TfrmRamLog::chkLogOnErrorClick(TObject*)
+{
+    if (Log) ApplicationLog()->ShowOnError = chkLogOnError->Checked();
+}
+
+void TfrmRamLog::chkScrollDownClick(TObject*)
+{
+    if (Log) Log->AutoScroll = chkScrollDown->Checked();
+}
+
+void TfrmRamLog::chkShowDateClick(TObject*)
+{
+    if (Log) Log->SetShowDate(chkShowDate->Checked());
+}
+
+void TfrmRamLog::chkShowTimeClick(TObject*)
+{
+    if (Log) Log->SetShowTime(chkShowTime->Checked());
+}
+
+void TfrmRamLog::mnuCopyClick(TObject*)
+{
+    if (Log) Log->CopyCurLine();
+}
+
+void TfrmRamLog::mnuCopyFilteredClick(TObject*)
+{
+    if (Log) Log->CopyVisible();
+}
+
+void TfrmRamLog::mnuCopyAllClick(TObject*)
+{
+    if (Log) Log->CopyAll();
 }

@@ -351,3 +351,58 @@ TEST_F(UnsnarlerE2E, AsAdministratorNoWarningAppears)
     EXPECT_EQ(nullptr, ui::WaitForTopWindow({L"Warning", L"", app.Process().Id()}, 3s));
     EXPECT_TRUE(app.Process().Running());
 }
+
+TEST_F(UnsnarlerE2E, LogSettingsAreWrittenAtExitInTheirOrder)
+{
+    {
+        UnsnarlerApp app(FFolder, true);
+        ASSERT_NE(nullptr, app.Window());
+        // The log window exists from the start, hidden.
+        EXPECT_EQ(nullptr, ui::FindTopWindow({L"Log", L"", app.Process().Id()}));
+        ASSERT_TRUE(app.CloseAndWait());
+    }
+    const decltype(IniSection(L"", L"")) expected = {{L"ShowOnError", L"1"}, {L"ShowTime", L"1"},
+                                                     {L"ShowDate", L"1"},    {L"AutoScroll", L"1"},
+                                                     {L"Verbosity", L"2"}};
+    EXPECT_EQ(expected, IniSection(FFolder + L"Unsnarler.ini", L"Log Settings"));
+}
+
+namespace {
+
+struct LogWindowSearch {
+    DWORD pid;
+    bool shown = false;
+};
+
+// A visible top-level window captioned "Log" of the process, by the caption
+// Windows keeps (GetWindowText of another process's window sends no message).
+BOOL CALLBACK LookForLogWindow(HWND w, LPARAM p)
+{
+    auto* search = reinterpret_cast<LogWindowSearch*>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    wchar_t caption[16] = {};
+    GetWindowTextW(w, caption, 16);
+    if (pid == search->pid && IsWindowVisible(w) && wcscmp(caption, L"Log") == 0) search->shown = true;
+    return TRUE;
+}
+
+} // namespace
+
+// A warning logged anywhere brings the log window up while "Show log on error"
+// is on (its default). Here a folder stands where the INI file belongs, so the
+// main window cannot save its state when it closes and logs "Cannot save INI
+// file"; the log window comes up then, while the program ends.
+TEST_F(UnsnarlerE2E, AWarningBringsTheLogWindowUp)
+{
+    ASSERT_TRUE(CreateDirectoryW((FFolder + L"Unsnarler.ini").c_str(), nullptr));
+    UnsnarlerApp app(FFolder, true);
+    ASSERT_NE(nullptr, app.Window());
+    EXPECT_EQ(nullptr, ui::FindTopWindow({L"Log", L"", app.Process().Id()})); // hidden until then
+    ui::Close(app.Window());
+    // The program is busy closing and answers no messages.
+    LogWindowSearch search{app.Process().Id()};
+    while (!search.shown && app.Process().Running()) EnumWindows(LookForLogWindow, reinterpret_cast<LPARAM>(&search));
+    EXPECT_TRUE(search.shown) << "the log window never came up";
+    EXPECT_TRUE(app.Process().WaitForExit(30s));
+}

@@ -1,0 +1,191 @@
+// The log window on the application object, in-process: its "Log Settings",
+// its handlers, hiding and showing again, and its end.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "core/QuillCore.Encoding.h"
+#include "core/QuillCore.Error.h"
+#include "core/QuillCore.INIFile.h"
+#include "core/QuillCore.IniFiles.h"
+#include "tests/support/FrameFixture.h"
+#include "tests/support/GuiTest.h"
+#include "visual/QuillVcl.Visual.AppData.h"
+#include "visual/QuillVcl.Visual.LogForm.h"
+
+namespace {
+
+class TPlainMainForm : public TQuillForm {
+public:
+    explicit TPlainMainForm(TComponent* AOwner) : TQuillForm(AOwner)
+    {
+        SetName(L"MainForm");
+        SetBounds(300, 200, 500, 400);
+    }
+};
+
+class LogWindow : public FrameFixture {
+protected:
+    TPlainMainForm* mainForm = nullptr;
+    TfrmRamLog* window = nullptr;
+
+    LogWindow() : FrameFixture(L"QuillLogForm") {}
+    void Start()
+    {
+        AppData = new TAppData(appName, L"", false);
+        AppData->CreateMainForm(mainForm, false, true, asFull);
+        window = dynamic_cast<TfrmRamLog*>(Screen->Forms(0)); // made first, hidden
+        ASSERT_NE(window, nullptr);
+    }
+    void WriteLogSetting(const wchar_t* key, const wchar_t* value)
+    {
+        TIniFileEx(TfrmRamLog::SettingsSection, IniPath()).Write(key, value); // makes the data folder
+    }
+    static void ClickButton(TControl* c) { SendMessageW(static_cast<HWND>(c->Handle()), BM_CLICK, 0, 0); }
+};
+
+} // namespace
+
+TEST_F(LogWindow, WithoutLogSettingsEverythingIsShownAndTheApplicationLogIsTheViewers)
+{
+    Start();
+    EXPECT_FALSE(window->Visible());
+    ASSERT_NE(window->Log, nullptr);
+    ASSERT_NE(window->LogFilter, nullptr);
+    EXPECT_EQ(window->Log->RamLog(), AppData->RamLog.get());
+    EXPECT_EQ(window->Log->Owner(), window);
+    EXPECT_EQ(window->Log->Parent(), window->Container);
+    EXPECT_EQ(window->Log->PopupMenu(), window->PopupMenu);
+    EXPECT_EQ(window->LogFilter->Parent(), window->pnlBottom);
+    EXPECT_EQ(window->LogFilter->Log(), window->Log);
+    EXPECT_TRUE(window->Log->ShowTime());
+    EXPECT_TRUE(window->Log->ShowDate());
+    EXPECT_TRUE(window->Log->AutoScroll);
+    EXPECT_EQ(window->Log->Verbosity(), lvHints);
+    EXPECT_EQ(window->LogFilter->Verbosity(), lvHints);
+    EXPECT_TRUE(AppData->RamLog->ShowOnError);
+    for (TCheckBox* box : {window->chkShowDate, window->chkShowTime, window->chkLogOnError, window->chkScrollDown})
+        EXPECT_TRUE(box->Checked()) << WideToUtf8(box->Name());
+    // The filter sits left of "Clear", both at the right of the bottom bar.
+    window->Show();
+    EXPECT_EQ(window->btnClear->Left() + window->btnClear->Width() + 3, window->pnlBottom->ClientWidth());
+    EXPECT_LT(window->LogFilter->Left() + window->LogFilter->Width(), window->btnClear->Left());
+
+    // At the end the section is written, in this order.
+    FinalizeApplication();
+    EXPECT_EQ(TIniFile(IniPath()).ReadSection(TfrmRamLog::SettingsSection),
+              (std::vector<std::wstring>{L"ShowOnError", L"ShowTime", L"ShowDate", L"AutoScroll", L"Verbosity"}));
+}
+
+TEST_F(LogWindow, StoredSettingsApplyAndAreWrittenBackInOrderAtTheEnd)
+{
+    WriteLogSetting(L"Verbosity", L"5");
+    WriteLogSetting(L"ShowDate", L"0");
+    WriteLogSetting(L"ShowOnError", L"0");
+    Start();
+    EXPECT_EQ(window->Log->Verbosity(), lvWarnings);
+    EXPECT_EQ(window->LogFilter->TrackBar()->Position(), 5);
+    EXPECT_EQ(window->LogFilter->VerboLabel->Caption(), L"Verbosity: Warnings");
+    EXPECT_FALSE(window->Log->ShowDate());
+    EXPECT_FALSE(window->chkShowDate->Checked());
+    EXPECT_FALSE(window->chkLogOnError->Checked());
+    EXPECT_FALSE(AppData->RamLog->ShowOnError);
+    AppData->RamLog->Clear();
+    AppData->LogInfo(L"info");
+    AppData->LogWarn(L"warning");
+    AppData->LogImpo(L"important");
+    AppData->LogError(L"error");
+    std::vector<std::wstring> listed;
+    for (int32_t i : window->Log->FilteredIndices()) listed.push_back(AppData->RamLog->Lines->getItem(i)->Msg);
+    EXPECT_EQ(listed, (std::vector<std::wstring>{L"warning", L"error"}));
+    EXPECT_FALSE(window->Visible()); // "Show log on error" is off
+
+    ClickButton(window->chkShowTime); // off
+    ClickButton(window->chkScrollDown); // off
+    FinalizeApplication();
+    TIniFile ini(IniPath());
+    const std::vector<std::pair<const wchar_t*, const wchar_t*>> expected = {
+        {L"ShowOnError", L"0"}, {L"ShowTime", L"0"}, {L"ShowDate", L"0"}, {L"AutoScroll", L"0"}, {L"Verbosity", L"5"}};
+    for (auto [key, value] : expected) EXPECT_EQ(ini.ReadString(TfrmRamLog::SettingsSection, key, L"?"), value) << WideToUtf8(key);
+}
+
+TEST_F(LogWindow, AVerbosityNoLogHasFallsBackToTheDefault)
+{
+    WriteLogSetting(L"Verbosity", L"9");
+    Start();
+    EXPECT_EQ(window->Log->Verbosity(), lvHints);
+}
+
+TEST_F(LogWindow, AWarningBringsTheWindowUpAndClosingOnlyHidesIt)
+{
+    Start();
+    AppData->LogInfo(L"quiet");
+    EXPECT_FALSE(window->Visible());
+    AppData->LogWarn(L"something is wrong");
+    EXPECT_TRUE(window->Visible());
+    window->SetBounds(120, 130, 700, 500);
+    ClickButton(window->chkShowDate); // off
+    const int lines = AppData->RamLog->Lines->Count();
+
+    window->Close();
+    PumpFor(50);
+    EXPECT_FALSE(window->Visible());
+    EXPECT_EQ(Screen->Forms(0), window); // hidden, not freed
+    EXPECT_EQ(AppData->FormLog(), window); // every later request shows it
+    EXPECT_TRUE(window->Visible());
+    EXPECT_EQ(AppData->RamLog->Lines->Count(), lines);
+    EXPECT_FALSE(window->Log->ShowDate());
+    EXPECT_EQ(window->Left(), 120);
+    EXPECT_EQ(window->Top(), 130);
+    EXPECT_EQ(window->Width(), 700);
+
+    // Unticked, a warning leaves it hidden.
+    window->Hide();
+    ClickButton(window->chkLogOnError);
+    EXPECT_FALSE(AppData->RamLog->ShowOnError);
+    AppData->LogError(L"again");
+    EXPECT_FALSE(window->Visible());
+}
+
+TEST_F(LogWindow, ClearEmptiesTheApplicationLogAndTheMenuCopies)
+{
+    Start();
+    AppData->LogInfo(L"one");
+    AppData->LogVerb(L"hidden at Hints");
+    AppData->LogInfo(L"two");
+    window->Show();
+    window->mnuCopyAll->Click();
+    EXPECT_EQ(Clipboard().AsText(), AppData->RamLog->GetAsText());
+    EXPECT_NE(Clipboard().AsText().find(L"hidden at Hints"), std::wstring::npos);
+    window->mnuCopyFiltered->Click();
+    EXPECT_EQ(Clipboard().AsText().find(L"hidden at Hints"), std::wstring::npos);
+    ClickButton(window->btnClear);
+    EXPECT_EQ(AppData->RamLog->Lines->Count(), 0);
+    EXPECT_TRUE(window->Log->FilteredIndices().empty());
+}
+
+TEST_F(LogWindow, ADestroyedWindowIsNoLongerTheLogsObserver)
+{
+    TRamLog log(true, nullptr, false);
+    auto* lone = NewForm<TfrmRamLog>(nullptr);
+    lone->FormPostInitialize();
+    lone->Log->AssignExternalRamLog(&log);
+    log.AddInfo(L"seen");
+    EXPECT_EQ(lone->Log->FilteredRowCount(), 1);
+    lone->Free();
+    // Neither the change nor the pop-up reaches the freed viewer.
+    log.AddWarn(L"after");
+    log.AddError(L"after");
+    EXPECT_EQ(log.Lines->Count(), 3);
+
+    // Only a window without owner may be destroyed.
+    Application->Initialize();
+    auto* owned = NewForm<TfrmRamLog>(Application);
+    try {
+        owned->Free();
+        FAIL() << "no assertion";
+    }
+    catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Message(), L"Assertion failure");
+    }
+}
