@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,7 @@ TEST(LogLinesMultiThreaded, WritersReaderAndClearerRunTogether)
     constexpr int kWriters = 4;
     constexpr int kLinesEach = 4000;
     std::atomic<bool> writing{true};
+    std::atomic<bool> clearing{true};
     std::atomic<int64_t> charactersRead{0};
     std::atomic<int> clears{0};
 
@@ -63,7 +65,7 @@ TEST(LogLinesMultiThreaded, WritersReaderAndClearerRunTogether)
     });
     std::thread clearer([&] {
         int round = 0;
-        while (writing) {
+        do { // at least one round, so there is always a snapshot
             std::this_thread::yield();
             if (++round % 50 == 1) {
                 auto s = TQuillStream::CreateWrite((temp / L"snapshot.bin"));
@@ -73,17 +75,22 @@ TEST(LogLinesMultiThreaded, WritersReaderAndClearerRunTogether)
                 lines.Clear();
                 ++clears;
             }
-        }
+        } while (clearing);
     });
 
     for (auto& t : writers) t.join();
+    // Fast writers can be done before the reader got a turn: it reads at least
+    // one line before the test ends (with a bound, so a reader that never reads fails).
+    clearing = false;
+    clearer.join();
+    lines.AddNewLine(L"writer last", lvInfos, false);
+    for (int i = 0; i < 1000 && charactersRead == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     writing = false;
     reader.join();
-    clearer.join();
 
     // Everything that survived the last clear is intact and well formed.
     const int32_t count = lines.Count();
-    EXPECT_LE(count, kWriters * kLinesEach);
+    EXPECT_LE(count, kWriters * kLinesEach + 1); // with the last line
     for (int32_t i = 0; i < count; ++i) EXPECT_EQ(lines[i]->Msg.rfind(L"writer ", 0), 0u);
     EXPECT_GT(charactersRead.load(), 0);
 
