@@ -106,7 +106,13 @@ if [ -n "$screenshot" ]; then
       # Run the cleanup, as a newcomer would press the button, and wait for its end.
       uidriver() { QUILL_WINEPREFIX="$prefix" "$root/tools/wine-run.sh" "$root/build/win64/tests/support/uidriver.exe" \
         --caption "$caption" "$@" 2>/dev/null | tr -d '\r'; }
-      caption=$(xwininfo -id "$window" 2>/dev/null | sed -n 's/^xwininfo: Window id: [^"]*"\(.*\)"$/\1/p')
+      # The caption names the step while the window is still being set up; the
+      # driver finds the window by its final caption.
+      for _ in $(seq 1 120); do
+        caption=$(xwininfo -id "$window" 2>/dev/null | sed -n 's/^xwininfo: Window id: [^"]*"\(.*\)"$/\1/p')
+        [[ "$caption" == *" - "* ]] || break
+        sleep 0.5
+      done
       echo "run: demo: pressing CLEAN && REINSTALL"
       uidriver click --text "CLEAN && REINSTALL" >/dev/null
       for _ in $(seq 1 120); do
