@@ -47,21 +47,31 @@ size_t LaunchFolders()
 
 class SignedLaunch : public ::testing::Test {
 protected:
+    // A temporary folder per test, so the launch folders counted are this test's
+    // own: other tests start launches in parallel processes.
     void SetUp() override
     {
-        FCacheFolder = platform::TempFolder() + L"SignedLaunchTest\\";
-        std::filesystem::remove_all(std::filesystem::path(FCacheFolder));
-        std::filesystem::create_directory(std::filesystem::path(FCacheFolder));
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        FOldTemp = platform::TempFolder();
+        FTemp = FOldTemp + L"SignedLaunchTest " + Utf8ToWide(name) + L"\\";
+        std::filesystem::remove_all(std::filesystem::path(FTemp));
+        FCacheFolder = FTemp + L"cache\\";
+        std::filesystem::create_directories(std::filesystem::path(FCacheFolder));
         FCache = FCacheFolder + L"Battle.net-Setup.exe";
+        SetEnvironmentVariableW(L"TMP", FTemp.c_str());
+        SetEnvironmentVariableW(L"TEMP", FTemp.c_str());
+        ASSERT_EQ(platform::TempFolder(), FTemp);
     }
     void TearDown() override
     {
+        SetEnvironmentVariableW(L"TMP", FOldTemp.c_str());
+        SetEnvironmentVariableW(L"TEMP", FOldTemp.c_str());
         std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(FCacheFolder), ignored);
+        std::filesystem::remove_all(std::filesystem::path(FTemp), ignored);
     }
     std::wstring Signed(const wchar_t* kind) const { return FixtureFolder(L"QUILL_SIGNED_FILES") + kind + L".exe"; }
 
-    std::wstring FCacheFolder, FCache;
+    std::wstring FOldTemp, FTemp, FCacheFolder, FCache;
 };
 
 } // namespace
@@ -95,8 +105,8 @@ TEST_F(SignedLaunch, StartsExactlyTheCheckedCopyFromAFolderOfItsOwn)
     SetEnvironmentVariableW(L"QUILL_SAMPLE_REPORT", nullptr);
     ASSERT_TRUE(started);
     // A machine loaded by parallel builds can take many seconds to start a program under Wine.
+    // The report appears whole: the program writes it under another name first.
     for (int i = 0; i < 1800 && !platform::FileExists(report); ++i) Sleep(25);
-    Sleep(100);
     const std::string raw = Bytes(report);
     const std::wstring text(reinterpret_cast<const wchar_t*>(raw.data()), raw.size() / sizeof(wchar_t));
     const size_t split = text.find(L'\n');
