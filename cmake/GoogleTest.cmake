@@ -6,12 +6,21 @@ add_subdirectory(${QUILL_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FR
 
 include(GoogleTest)
 
-# quill_add_test(NAME SOURCES... [LIBS ...] [TIMEOUT s] [SERIAL] [PROPERTIES name value ...])
+file(REMOVE ${CMAKE_BINARY_DIR}/test-lanes.txt) # written anew by quill_add_test
+
+# quill_add_test(NAME SOURCES... [LIBS ...] [TIMEOUT s] [SERIAL | LANE lane] [PROPERTIES name value ...])
 # One GoogleTest program; every test case in it becomes a CTest test with its own
 # time-out, so a hung window fails one test in seconds. Under a cross build the
 # program runs through the Wine wrapper (CMAKE_CROSSCOMPILING_EMULATOR).
+#
+# SERIAL: each test runs alone. LANE: the tests of one lane run one at a time, in
+# a Wine prefix and on a display of the lane's own (tools/test.sh sets them up,
+# tools/wine-run.sh picks them), while other lanes and the plain tests run
+# beside them: for tests that need a quiet desktop, fixed process names or
+# machine-wide registry keys. The lanes in use are listed in test-lanes.txt in
+# the build tree.
 function(quill_add_test name)
-  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "TIMEOUT;LANE" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 60)
   endif()
@@ -23,6 +32,14 @@ function(quill_add_test name)
   set(props TIMEOUT ${T_TIMEOUT})
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  if(T_LANE)
+    list(APPEND props RESOURCE_LOCK lane_${T_LANE} ENVIRONMENT_MODIFICATION QUILL_LANE=set:${T_LANE})
+    get_property(lanes GLOBAL PROPERTY QUILL_TEST_LANES)
+    if(NOT T_LANE IN_LIST lanes)
+      set_property(GLOBAL APPEND PROPERTY QUILL_TEST_LANES ${T_LANE})
+      file(APPEND ${CMAKE_BINARY_DIR}/test-lanes.txt "${T_LANE}\n")
+    endif()
   endif()
   # Further CTest properties for every test case (fixtures, environment).
   list(APPEND props ${T_PROPERTIES})

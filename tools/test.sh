@@ -49,7 +49,7 @@ wants() { [[ " ${presets[*]} " == *" $1 "* ]]; }
 source "$root/tools/display.sh"
 cleanup() {
   # End the wineservers of our prefixes and the display we started.
-  for prefix in "$root"/build/*/wineprefix; do
+  for prefix in "$root"/build/*/wineprefix*/; do
     [ -d "$prefix" ] && WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
   done
   eval "$QUILL_CLEANUP"
@@ -68,19 +68,45 @@ for preset in "${presets[@]}"; do
   end_stage "build $preset"
 done
 
-# One wineserver for the whole win64 run, up before any test starts, with Wine's
-# background processes started by a program whose output goes nowhere. Otherwise
-# the first test program (or a fixture script) starts them, and they hold that
-# test's output open until the server ends. A server left from an earlier run
-# is ended first: its desktop belongs to that run's display, and Wine reports
-# that display's monitors and work area to every program it starts.
-warm_wine_server() {
-  local prefix="$root/build/win64/wineprefix"
-  WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
-  WINEPREFIX="$prefix" wineserver -w >/dev/null 2>&1
-  "$root/tools/wine-prefix.sh" "$prefix" || return 1
-  WINEPREFIX="$prefix" wineserver -p </dev/null >/dev/null 2>&1
-  QUILL_WINEPREFIX="$prefix" "$root/tools/wine-run.sh" cmd.exe /c exit </dev/null >/dev/null 2>&1
+# The win64 tests run in several Wine prefixes at once: the plain tests in
+# build/win64/wineprefix, and each test lane (cmake/GoogleTest.cmake) in a prefix
+# of its own on a virtual display of its own, so that the lanes' windows, focus,
+# processes and registry never meet. A lane's prefix starts as a copy of the
+# plain one, which is much faster than making a prefix.
+#
+# Each prefix gets one wineserver for the whole run, up before any test starts,
+# with Wine's background processes started by a program whose output goes
+# nowhere. Otherwise the first test program (or a fixture script) starts them,
+# and they hold that test's output open until the server ends. A server left
+# from an earlier run is ended first: its desktop belongs to that run's display,
+# and Wine reports that display's monitors and work area to every program it starts.
+prepare_wine() {
+  local tree="$root/build/win64" lane display prefix
+  local -a lanes=()
+  [ -f "$tree/test-lanes.txt" ] && mapfile -t lanes <"$tree/test-lanes.txt"
+  for prefix in "$tree"/wineprefix*/; do
+    WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
+    WINEPREFIX="$prefix" wineserver -w >/dev/null 2>&1
+  done
+  "$root/tools/wine-prefix.sh" "$tree/wineprefix" || return 1
+  for lane in "${lanes[@]}"; do
+    prefix="$tree/wineprefix-$lane"
+    if [ ! -f "$prefix/system.reg" ]; then
+      rm -rf "$prefix" "$prefix.tmp"
+      cp -a "$tree/wineprefix" "$prefix.tmp" && mv "$prefix.tmp" "$prefix" || return 1
+    fi
+  done
+  warm_wine_server "$tree/wineprefix" "$DISPLAY"
+  for lane in "${lanes[@]}"; do
+    prefix="$tree/wineprefix-$lane"
+    quill_start_display display || return 1
+    export "QUILL_DISPLAY_$lane=$display"
+    warm_wine_server "$prefix" "$display"
+  done
+}
+warm_wine_server() { # PREFIX DISPLAY
+  DISPLAY=$2 WINEPREFIX="$1" wineserver -p </dev/null >/dev/null 2>&1
+  DISPLAY=$2 QUILL_WINEPREFIX="$1" "$root/tools/wine-run.sh" cmd.exe /c exit </dev/null >/dev/null 2>&1
   return 0
 }
 
@@ -94,8 +120,14 @@ for preset in "${presets[@]}"; do
   [ "${count:-0}" -eq 0 ] && [ "$no_tests" = ignore ] && continue
   tests_run=$((tests_run + ${count:-0}))
   begin_stage "test $preset"
-  [ "$preset" = win64 ] && warm_wine_server
-  ctest --preset "$preset" -j "$jobs" --no-tests=$no_tests "${ctest_args[@]}" || status=1
+  test_jobs=$jobs
+  if [ "$preset" = win64 ]; then
+    prepare_wine || { status=1; echo "the Wine prefixes could not be prepared"; }
+    # Tests under Wine spend most of their time waiting (program start, timers,
+    # the local server), so twice as many run at once as there are cores.
+    test_jobs=$((jobs * 2))
+  fi
+  ctest --preset "$preset" -j "$test_jobs" --no-tests=$no_tests "${ctest_args[@]}" || status=1
   end_stage "test $preset"
 done
 if [ "$no_tests" = ignore ] && [ $tests_run -eq 0 ]; then

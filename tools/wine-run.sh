@@ -3,9 +3,9 @@
 # never the user's own. CTest uses it as the cross-compiling emulator:
 #   tools/wine-run.sh path/to/program.exe [args...]
 # The prefix is $QUILL_WINEPREFIX, or <build tree>/wineprefix for a program that
-# lives in a build tree. It is created on first use. A wineserver is kept alive
-# for a short while after the last program ends, so a run of many test programs
-# pays Wine's start-up once.
+# lives in a build tree (<build tree>/wineprefix-<lane> for a test of a lane).
+# It is created on first use. A wineserver is kept alive for a short while after
+# the last program ends, so a run of many test programs pays Wine's start-up once.
 set -euo pipefail
 
 exe=${1:?usage: wine-run.sh program.exe [args...]}
@@ -20,9 +20,16 @@ find_build_tree() {
   return 1
 }
 
+# A test of a lane (cmake/GoogleTest.cmake) runs in the lane's prefix, on the
+# lane's display when the test command started one ($QUILL_DISPLAY_<lane>).
+lane=${QUILL_LANE:-}
+if [ -n "$lane" ]; then
+  lane_display="QUILL_DISPLAY_$lane"
+  [ -n "${!lane_display:-}" ] && export DISPLAY="${!lane_display}"
+fi
 if [ -z "${QUILL_WINEPREFIX:-}" ]; then
   tree=$(find_build_tree "$exe") || { echo "wine-run.sh: $exe is not in a build tree; set QUILL_WINEPREFIX" >&2; exit 2; }
-  QUILL_WINEPREFIX="$tree/wineprefix"
+  QUILL_WINEPREFIX="$tree/wineprefix${lane:+-$lane}"
 fi
 export WINEPREFIX="$QUILL_WINEPREFIX"
 export WINEDEBUG=-all
