@@ -5,13 +5,14 @@
 #
 #   certs.sh ca       DIR NAME "Subject CN"           -> DIR/NAME.pem, DIR/NAME.key, DIR/NAME.cer (DER)
 #   certs.sh server   DIR NAME CA HOST                -> a TLS server certificate for HOST, signed by DIR/CA
+#   certs.sh expired  DIR NAME CA HOST                -> the same, but its validity ended before it began
 #   certs.sh codesign DIR NAME CA "Publisher"         -> a code-signing certificate whose CN and O are Publisher
 #   certs.sh sign     DIR NAME CA IN OUT              -> OUT: IN signed with DIR/NAME, chain up to DIR/CA
 #
 # Existing certificates are kept, so a second run changes nothing.
 set -euo pipefail
 
-cmd=${1:?usage: certs.sh ca|server|codesign|sign DIR NAME ...}
+cmd=${1:?usage: certs.sh ca|server|expired|codesign|sign DIR NAME ...}
 dir=${2:?DIR missing}
 name=${3:?NAME missing}
 mkdir -p "$dir"
@@ -24,12 +25,13 @@ make_ext() { # $1: extension text
   echo "$ext"
 }
 
-# Signs NAME.csr with CA, with the extensions given as text.
-issue() { # NAME CA EXTENSIONS
+# Signs NAME.csr with CA, with the extensions given as text, valid for DAYS
+# (default ten years; -1 gives a certificate that has already expired).
+issue() { # NAME CA EXTENSIONS [DAYS]
   local ext
   ext=$(make_ext "$3")
   openssl x509 -req -in "$1.csr" -CA "$2.pem" -CAkey "$2.key" -CAcreateserial \
-    -days 3650 -sha256 -extfile "$ext" -out "$1.pem" 2>/dev/null
+    -days "${4:-3650}" -sha256 -extfile "$ext" -out "$1.pem" 2>/dev/null
   rm -f "$ext" "$1.csr"
   openssl x509 -in "$1.pem" -outform DER -out "$1.cer"
 }
@@ -43,15 +45,17 @@ ca)
     -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null
   openssl x509 -in "$name.pem" -outform DER -out "$name.cer"
   ;;
-server)
+server | expired)
   ca=${4:?CA missing}
   host=${5:?HOST missing}
   [ -f "$name.pem" ] && exit 0
+  days=3650
+  [ "$cmd" = expired ] && days=-1
   openssl req -newkey rsa:2048 -nodes -keyout "$name.key" -out "$name.csr" -subj "/CN=$host" 2>/dev/null
   issue "$name" "$ca" "basicConstraints=CA:FALSE
 keyUsage=critical,digitalSignature,keyEncipherment
 extendedKeyUsage=serverAuth
-subjectAltName=DNS:$host"
+subjectAltName=DNS:$host" "$days"
   ;;
 codesign)
   ca=${4:?CA missing}

@@ -7,6 +7,7 @@ DIR/server.pid; --daemon returns as soon as the ports are open.
 
   testserver.py --state DIR [--daemon] [--lifetime S] [--http-port P]
                 [--https-port P --cert C --key K] [--oldtls-port P] [--silent-port P]
+                [--expired-port P --expired-cert C --expired-key K]
                 [--serve /url/path=FILE ...]
   testserver.py --stop DIR
 
@@ -37,7 +38,8 @@ the same answer, so a program that appends its own path can be pointed at them:
   /hostile/huge-header      a header line of 1 MB, then a short body
   /hostile/bad-chunks       a chunked body whose chunk sizes are not numbers
   /hostile/short-chunk      a chunk of 64 KiB announced, 14 bytes sent, then the end
-The --silent-port listener accepts connections and never reads or answers.
+The --silent-port listener accepts connections and never reads or answers; the
+--expired-port listener serves the routes above over TLS with an expired certificate.
 """
 import argparse
 import http.server
@@ -272,6 +274,9 @@ def main():
     parser.add_argument("--silent-port", type=int, default=None)
     parser.add_argument("--cert", help="PEM certificate for the TLS listeners")
     parser.add_argument("--key", help="PEM private key for the TLS listeners")
+    parser.add_argument("--expired-port", type=int, default=None, help="a TLS listener with an expired certificate")
+    parser.add_argument("--expired-cert")
+    parser.add_argument("--expired-key")
     parser.add_argument("--serve", action="append", default=[], metavar="/PATH=FILE")
     args = parser.parse_args()
 
@@ -279,6 +284,8 @@ def main():
         return stop(args.stop)
     if (args.https_port is not None or args.oldtls_port is not None) and not (args.cert and args.key):
         parser.error("the TLS listeners need --cert and --key")
+    if args.expired_port is not None and not (args.expired_cert and args.expired_key):
+        parser.error("the expired listener needs --expired-cert and --expired-key")
     for item in args.serve:
         url, sep, file = item.partition("=")
         if not sep or not url.startswith("/") or not os.path.isfile(file):
@@ -291,6 +298,9 @@ def main():
         servers["https"] = make_server(args.https_port, tls_context(args.cert, args.key, old_only=False))
     if args.oldtls_port is not None:
         servers["oldtls"] = make_server(args.oldtls_port, tls_context(args.cert, args.key, old_only=True))
+    if args.expired_port is not None:
+        servers["expired"] = make_server(args.expired_port,
+                                         tls_context(args.expired_cert, args.expired_key, old_only=False))
 
     silent = silent_listener(args.silent_port) if args.silent_port is not None else None
 

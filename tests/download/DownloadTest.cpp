@@ -269,6 +269,11 @@ TEST(DownloadToMemory, HostileServersEndInOneClearError)
          "Download error: The operation timed out \\(error (12002|10060)\\)"},
         // Redirections that never end: at most ten are followed.
         {HttpUrl(L"/hostile/redirect-loop"), anyDownloadError + "|HTTP error 302: Found"},
+        // Certificates that must not be trusted: one for another host name (the
+        // server's names "localhost", not the address) and an expired one. Windows
+        // names the reason (12038, 12037); Wine refuses them in the handshake (12157).
+        {L"https://127.0.0.1:" + ServerPort("https") + L"/ok", "Download error: .+ \\(error (12038|12157)\\)"},
+        {L"https://localhost:" + ServerPort("expired") + L"/ok", "Download error: .+ \\(error (12037|12157)\\)"},
         // From HTTPS to plain HTTP: not followed (the target would answer 404).
         {HttpsUrl(L"/hostile/to-http"), "Download error: The redirection failed \\(error 12156\\)|HTTP error 302: Found"},
     };

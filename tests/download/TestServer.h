@@ -25,7 +25,8 @@ inline std::wstring FixtureFolder(const wchar_t* variable)
     return path + L"\\";
 }
 
-// The port of one listener of the local server: "http", "https" or "oldtls".
+// The port of one listener of the local server: "http", "https", "oldtls",
+// "expired" or "silent".
 inline std::wstring ServerPort(const std::string& listener)
 {
     std::ifstream ini(std::filesystem::path(FixtureFolder(L"QUILL_TEST_SERVER") + L"server.ini"));

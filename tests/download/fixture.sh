@@ -15,11 +15,13 @@ start-server)
   add_root=${3:?}
   "$tools/certs.sh" ca "$dir/certs" test-ca "Unsnarler Test CA"
   "$tools/certs.sh" server "$dir/certs" localhost test-ca localhost
+  "$tools/certs.sh" expired "$dir/certs" expired test-ca localhost
   "$tools/testserver.py" --stop "$dir"
   rm -f "$dir/server.ini"
   # Longer than the whole test run; the cleanup fixture normally stops it first.
   "$tools/testserver.py" --state "$dir" --daemon --lifetime 1800 \
-    --https-port 0 --oldtls-port 0 --silent-port 0 --cert "$dir/certs/localhost.pem" --key "$dir/certs/localhost.key"
+    --https-port 0 --oldtls-port 0 --silent-port 0 --cert "$dir/certs/localhost.pem" --key "$dir/certs/localhost.key" \
+    --expired-port 0 --expired-cert "$dir/certs/expired.pem" --expired-key "$dir/certs/expired.key"
   "$tools/wine-run.sh" "$add_root" "$(windows_path "$dir/certs/test-ca.cer")"
   ;;
 stop-server)
