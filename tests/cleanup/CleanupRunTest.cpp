@@ -114,6 +114,65 @@ bool TrashHolds(const std::wstring& relativePath)
     return hit;
 }
 
+// A folder made immutable on the Linux side for as long as it lives: neither
+// the trash nor a deletion can move or empty it (Wine, running as root, keeps
+// no Windows access rights that could refuse them).
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(const std::wstring& folder) : FFolder(folder)
+    {
+        Chattr(L"+i");
+        if (!WaitForWritable(false))
+            throw std::runtime_error("chattr +i had no effect on " + WideToUtf8(folder));
+    }
+    ~ImmutableFolder()
+    {
+        Chattr(L"-i");
+        WaitForWritable(true);
+    }
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+
+private:
+    // Wine starts Linux programs too; chattr is part of every Debian system.
+    void Chattr(const wchar_t* change) const
+    {
+        using UnixName = char*(CDECL*)(const wchar_t*);
+        const auto unixName = reinterpret_cast<UnixName>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+        if (!unixName)
+            throw std::runtime_error("not running under Wine");
+        char* name = unixName(FFolder.c_str());
+        std::wstring command = L"Z:\\usr\\bin\\chattr " + std::wstring(change) + L" \"" + Utf8ToWide(name) + L"\"";
+        HeapFree(GetProcessHeap(), 0, name);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+            throw std::runtime_error("cannot start chattr");
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    // Whether a new file can be made in the folder, once it matches Writable (at most 10 s).
+    bool WaitForWritable(bool writable) const
+    {
+        const std::wstring probe = FFolder + L"\\probe.tmp";
+        for (int i = 0; i < 400; ++i) {
+            HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+            const bool made = file != INVALID_HANDLE_VALUE;
+            if (made)
+                CloseHandle(file);
+            if (made == writable)
+                return true;
+            Sleep(25);
+        }
+        return false;
+    }
+
+    std::wstring FFolder;
+};
+
 void KillLeftovers()
 {
     for (const wchar_t* name : kProcessNames)
@@ -455,6 +514,26 @@ TEST_F(CleanupRun, ProcessThatCannotBeEndedIsReportedAsFailed)
     TerminateProcess(agent, 1);
     WaitForSingleObject(agent, 5000);
     CloseHandle(agent);
+}
+
+// A folder that the trash refuses and that cannot be deleted either: the step
+// says so, and the folder stays. (What the shell could delete inside it after the
+// trash refused, it deleted: the silent flags allow no question.)
+TEST_F(CleanupRun, FolderThatCannotBeDeletedIsReportedAsFailed)
+{
+    SeedBrokenInstallation();
+    const RSeededFolder folder = SeededFolders()[0];
+    {
+        ImmutableFolder locked(folder.Path);
+        Unsnarler app(Server(L"/missing"));
+        app.SetTicks("00010000000000");
+        app.RunCleanup();
+        const Lines step{L"Deleting " + std::wstring(kFolderLabels[0]) + L"...", L"  Path: " + folder.Path,
+                         L"  FAILED to delete", L""};
+        EXPECT_EQ(Joined(RunLines({step})), Joined(app.MemoLines()));
+    }
+    EXPECT_TRUE(FolderExists(folder.Path));
+    EXPECT_FALSE(TrashHolds(folder.Marker));
 }
 
 // (d) A 404 and no older copy: the failure line, no attempt to start anything.
