@@ -88,6 +88,10 @@ void TQuillForm::LoadForm()
         if (AppData) AppData->LogWarn(L"Cannot load INI file: " + file);
     } catch (const EInOutError&) {
         if (AppData) AppData->LogWarn(L"Cannot load INI file: " + file);
+    } catch (const ERangeError& e) {
+        // A hand-edited value out of its range: the form still opens, with what
+        // was restored before it.
+        if (AppData) AppData->LogWarn(L"Cannot load INI file: " + file + L" (" + e.Message() + L")");
     }
     CorrectFormPositionDesktop(this);
 }

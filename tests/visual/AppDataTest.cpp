@@ -96,6 +96,20 @@ public:
     int PostInits = 0;
 };
 
+// A form with a hot key before a check box, in restore order.
+class THotKeyForm : public TQuillForm {
+public:
+    explicit THotKeyForm(TComponent* AOwner) : TQuillForm(AOwner)
+    {
+        SetName(L"HotKeyForm");
+        SetBounds(0, 0, 300, 200);
+        chkBefore = PlaceControl<TCheckBox>(this, L"chkBefore", this);
+        hkyShortcut = PlaceControl<THotKey>(this, L"hkyShortcut", this);
+    }
+    TCheckBox* chkBefore;
+    THotKey* hkyShortcut;
+};
+
 class AppDataFrame : public FrameFixture {
 protected:
     TTestMainForm* mainForm = nullptr;
@@ -364,6 +378,23 @@ TEST_F(AppDataFrame, AReadOnlyIniFileIsReportedAndTheProgramStillCloses)
     EXPECT_EQ(TTestMainForm::PreReleases, 1);
     EXPECT_NE(LogText().find(L"Cannot save INI file: " + path), std::wstring::npos) << LogText();
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(AppDataFrame, AStoredValueOutOfRangeIsReportedAndTheFormStillOpens)
+{
+    Start();
+    {
+        TIniFile ini(IniPath());
+        ini.WriteString(L"HotKeyForm", L"chkBefore", L"1");
+        ini.WriteString(L"HotKeyForm", L"hkyShortcut", L"70000");
+    }
+    THotKeyForm* form = nullptr;
+    ASSERT_NO_THROW(AppData->CreateForm(form, false, asFull));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->chkBefore->Checked());
+    EXPECT_EQ(form->hkyShortcut->HotKey(), 0);
+    EXPECT_NE(LogText().find(L"Cannot load INI file: " + IniPath() + L" (Range check error)"), std::wstring::npos)
+        << LogText();
 }
 
 TEST_F(AppDataFrame, EveryFormAndControlIsFreedAtShutdown)
