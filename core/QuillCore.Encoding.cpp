@@ -114,7 +114,13 @@ std::wstring Utf8ToWide(std::string_view bytes)
     std::wstring out;
     out.reserve(bytes.size());
     bool valid;
-    for (size_t i = 0; i < bytes.size();) AppendWide(out, DecodeUtf8(bytes, i, valid));
+    for (size_t i = 0; i < bytes.size();) {
+        // Runs of ASCII, most of any text, are copied without decoding.
+        const size_t ascii = i;
+        while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+        out.append(bytes.begin() + static_cast<std::ptrdiff_t>(ascii), bytes.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < bytes.size()) AppendWide(out, DecodeUtf8(bytes, i, valid));
+    }
     return out;
 }
 

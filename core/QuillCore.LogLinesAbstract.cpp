@@ -5,6 +5,7 @@
 #include "core/QuillCore.StreamBuff.h"
 #include "core/platform/Platform.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -12,6 +13,7 @@ namespace {
 const char* const kSignature = "TLogLines";
 constexpr int64_t kLineCheckBytes = 8;
 constexpr int64_t kSectionCheckBytes = 64;
+constexpr int32_t kLinesPerBlock = 1024;
 } // namespace
 
 PLogLine TAbstractLogLines::ItemAt(int32_t Index) const
@@ -112,15 +114,23 @@ void TAbstractLogLines::ReadSection(TQuillStream& Stream, std::vector<PLogLine>&
     Stream.CheckItemsFit(count, MinLineRecordSize);
     Lines.reserve(Lines.size() + static_cast<size_t>(count)); // bounded by the file's size, checked above
 
+    // The records are made in blocks, one allocation for many lines; each line
+    // shares the ownership of its block, so a line handed out keeps it alive.
+    std::shared_ptr<RLogLine[]> block;
+    int32_t used = kLinesPerBlock;
     for (int32_t i = 0; i < count; ++i) {
-        auto line = std::make_shared<RLogLine>();
-        line->Msg = Stream.ReadString();
-        line->Level = static_cast<TLogVerbLvl>(static_cast<uint8_t>(Stream.ReadInteger() & 0xFF));
-        line->Indent = Stream.ReadInteger();
-        line->Bold = Stream.ReadBoolean();
-        line->Time = Stream.ReadDate();
+        if (used == kLinesPerBlock) {
+            block = std::make_shared<RLogLine[]>(static_cast<size_t>(std::min(kLinesPerBlock, count - i)));
+            used = 0;
+        }
+        RLogLine& line = block[static_cast<size_t>(used++)];
+        line.Msg = Stream.ReadString();
+        line.Level = static_cast<TLogVerbLvl>(static_cast<uint8_t>(Stream.ReadInteger() & 0xFF));
+        line.Indent = Stream.ReadInteger();
+        line.Bold = Stream.ReadBoolean();
+        line.Time = Stream.ReadDate();
         Stream.ReadPaddingValidation(kLineCheckBytes);
-        Lines.push_back(std::move(line));
+        Lines.emplace_back(block, &line);
     }
     Stream.ReadPaddingValidation(kSectionCheckBytes);
 }
