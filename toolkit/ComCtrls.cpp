@@ -413,3 +413,37 @@ bool THotKey::ReflectedMessage(TMessage& Message)
     }
     return TWinControl::ReflectedMessage(Message);
 }
+
+// ---------------------------------------------------------------- TUpDown
+
+TUpDown::TUpDown(TComponent* AOwner) : TWinControl(AOwner) { SetBoundsFields(0, 0, 17, 21); }
+
+void TUpDown::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.WinClassName = UPDOWN_CLASSW;
+    Params.OwnClass = false;
+    Params.Style |= UDS_ARROWKEYS;
+}
+
+void TUpDown::InitWnd()
+{
+    TWinControl::InitWnd();
+    SendMessageW(H(FHandle), UDM_SETRANGE32, static_cast<WPARAM>(Min), Max);
+    SendMessageW(H(FHandle), UDM_SETPOS32, 0, Position);
+}
+
+bool TUpDown::ReflectedMessage(TMessage& Message)
+{
+    if (Message.Msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(Message.LParam)->code == static_cast<UINT>(UDN_DELTAPOS)) {
+        int delta = reinterpret_cast<NMUPDOWN*>(Message.LParam)->iDelta;
+        if (OnClick) OnClick(this, delta > 0 ? btNext : btPrev);
+        Message.Result = 1; // the arrows keep their position: they only report clicks
+        return true;
+    }
+    if (Message.Msg == WM_VSCROLL || Message.Msg == WM_HSCROLL) { // the click again, as a scroll message
+        Message.Result = 0;
+        return true;
+    }
+    return TWinControl::ReflectedMessage(Message);
+}

@@ -165,3 +165,20 @@ protected:
 private:
     TShortCut FHotKey = 0;
 };
+
+enum TUDBtnType { btNext, btPrev };
+
+// A pair of up and down arrows (msctls_updown32) that only report clicks:
+// OnClick with btNext for up, btPrev for down. What they change is the owner's business.
+class TUpDown : public TWinControl {
+public:
+    explicit TUpDown(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TUpDown"; }
+    int Min = -2147483647, Max = 2147483647, Position = 0;
+    std::function<void(TObject* Sender, TUDBtnType Button)> OnClick;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void InitWnd() override;
+    bool ReflectedMessage(TMessage& Message) override;
+};
