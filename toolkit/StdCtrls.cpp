@@ -419,11 +419,11 @@ void TGroupBox::WndProc(TMessage& Message)
 
 // ---------------------------------------------------------------- TScrollBar
 
-TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) { SetBoundsFields(0, 0, 121, 17); }
+TScrollBar::TScrollBar(TComponent* AOwner) : TRangeControl(AOwner) { SetBoundsFields(0, 0, 121, 17); }
 
 void TScrollBar::CreateParams(TCreateParams& Params)
 {
-    TWinControl::CreateParams(Params);
+    TRangeControl::CreateParams(Params);
     Params.WinClassName = L"SCROLLBAR";
     Params.OwnClass = false;
     Params.Style |= FKind == sbVertical ? SBS_VERT : SBS_HORZ;
@@ -431,7 +431,7 @@ void TScrollBar::CreateParams(TCreateParams& Params)
 
 void TScrollBar::InitWnd()
 {
-    TWinControl::InitWnd();
+    TRangeControl::InitWnd();
     PushParams();
 }
 
@@ -447,18 +447,6 @@ void TScrollBar::PushParams()
     si.nPage = static_cast<UINT>(FPageSize);
     si.nPos = FPosition;
     SetScrollInfo(H(FHandle), SB_CTL, &si, TRUE);
-}
-
-void TScrollBar::SetParams(int APosition, int AMin, int AMax)
-{
-    if (AMax < AMin) AMax = AMin;
-    bool rangeChanged = AMin != FMin || AMax != FMax;
-    FMin = AMin;
-    FMax = AMax;
-    int old = FPosition;
-    FPosition = std::clamp(APosition, FMin, MaxPosition());
-    if (rangeChanged || FPosition != old) PushParams();
-    if (FPosition != old && OnChange) OnChange(this);
 }
 
 void TScrollBar::SetPageSize(int Value)
@@ -479,7 +467,7 @@ void TScrollBar::SetKind(TScrollBarKind Value)
 bool TScrollBar::ReflectedMessage(TMessage& Message)
 {
     // The native bar only reports what the user did; moving is ours.
-    if (Message.Msg != WM_HSCROLL && Message.Msg != WM_VSCROLL) return TWinControl::ReflectedMessage(Message);
+    if (Message.Msg != WM_HSCROLL && Message.Msg != WM_VSCROLL) return TRangeControl::ReflectedMessage(Message);
     int pos = FPosition;
     switch (LOWORD(Message.WParam)) {
     case SB_LINEUP: pos -= SmallChange; break;
@@ -798,7 +786,10 @@ void TCustomListBox::InitWnd()
 void TCustomListBox::FontChanged()
 {
     TWinControl::FontChanged(); // the window measures its items anew
-    if (FHandle && FItemHeight > 0) SendMessageW(H(FHandle), LB_SETITEMHEIGHT, 0, FItemHeight);
+    if (FHandle && FItemHeight > 0) {
+        SendMessageW(H(FHandle), LB_SETITEMHEIGHT, 0, FItemHeight);
+        Invalidate();
+    }
 }
 
 void TCustomListBox::PushItem(int Index, bool Insert)

@@ -190,37 +190,27 @@ enum TScrollBarKind { sbHorizontal, sbVertical };
 // A scroll bar of its own (not a window's). Position runs from Min to
 // Max - PageSize + 1 (to Max when PageSize is 0); every change of Position,
 // by the user or from code, runs OnChange.
-class TScrollBar : public TWinControl {
+class TScrollBar : public TRangeControl {
 public:
     explicit TScrollBar(TComponent* AOwner);
     std::wstring ClassName() const override { return L"TScrollBar"; }
     TScrollBarKind Kind() const { return FKind; }
     void SetKind(TScrollBarKind Value);
-    int Min() const { return FMin; }
-    int Max() const { return FMax; }
-    int Position() const { return FPosition; }
     int PageSize() const { return FPageSize; } // the thumb's share of Min..Max
-    // Sets them together; the position is limited to the new range.
-    void SetParams(int APosition, int AMin, int AMax);
-    void SetMin(int Value) { SetParams(FPosition, Value, std::max(Value, FMax)); }
-    void SetMax(int Value) { SetParams(FPosition, std::min(FMin, Value), Value); }
-    void SetPosition(int Value) { SetParams(Value, FMin, FMax); }
     void SetPageSize(int Value);
     int SmallChange = 1; // an arrow
     int LargeChange = 1; // a click beside the thumb, Page Up / Page Down
-    // The last position the user can reach.
-    int MaxPosition() const;
-    TNotifyEvent OnChange;
+    int MaxPosition() const override;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
     void InitWnd() override;
     bool ReflectedMessage(TMessage& Message) override;
+    void PushParams() override;
 
 private:
-    void PushParams();
     TScrollBarKind FKind = sbHorizontal;
-    int FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0;
+    int FPageSize = 0;
 };
 
 // One change of a TItemList, as a control that shows the list applies it.

@@ -20,7 +20,6 @@ void ErrorBeep()
 TPrismListBox::TPrismListBox(TComponent* AOwner) : TCustomListBox(AOwner)
 {
     SetMultiSelect(true);
-    SetItemHeight(16);
 }
 
 // ---------------------------------------------------------------- selection
@@ -153,7 +152,12 @@ void TPrismListBox::DeleteSelected(bool FreeObject)
     int lowest = -1;
     for (int i = Items().Count() - 1; i >= 0; --i) {
         if (!Selected(i)) continue;
-        if (FreeObject) delete Items().Objects(i);
+        if (TObject* obj = FreeObject ? Items().Objects(i) : nullptr) {
+            if (auto* component = dynamic_cast<TComponent*>(obj))
+                component->Free(); // through its owner's rules
+            else
+                delete obj;
+        }
         Items().Delete(i);
         lowest = i;
     }

@@ -139,10 +139,11 @@ std::wstring TPrismPathEdit::Path() const
 
 void TPrismPathEdit::SetPath(const std::wstring& Value)
 {
-    if (IsLoading() || FInputType == itFile)
-        edtPath->SetText(Value);
-    else
-        edtPath->SetText(Trail(TrimBlanks(Value)));
+    const std::wstring text = IsLoading() || FInputType == itFile ? Value : Trail(TrimBlanks(Value));
+    if (text == edtPath->Text()) return;
+    edtPath->SetText(text);
+    // A window reports the change itself; before it exists, we do.
+    if (!edtPath->HandleAllocated()) PathChanged();
 }
 
 void TPrismPathEdit::SetInputType(TInputType Value)

@@ -123,6 +123,28 @@ TEST_F(PrismListBox, DeletingTheLastTwoOfFiveSelectsTheNewLastAndReportsEachChan
                                                        lbDeleted, lbDeleted}));
 }
 
+TEST_F(PrismListBox, DeleteSelectedFreesTheObjectsWhenAsked)
+{
+    struct TCounted : TObject {
+        explicit TCounted(int& Freed) : FFreed(Freed) {}
+        ~TCounted() override { ++FFreed; }
+        int& FFreed;
+    };
+    int freed = 0;
+    TCounted kept(freed);
+    list->Items().AddObject(L"kept", &kept);
+    list->Items().AddObject(L"owned", new TCounted(freed));
+    list->Items().AddObject(L"none", nullptr);
+    list->SetSelected(1, true);
+    list->SetSelected(2, true);
+    list->DeleteSelected(true);
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(Items(), std::vector<std::wstring>{L"kept"});
+    list->SelectFirstItem();
+    list->DeleteSelected(false); // the list does not own it
+    EXPECT_EQ(freed, 1);
+}
+
 TEST_F(PrismListBox, RightClickTogglesTheItemUnderThePointer)
 {
     Fill({L"a", L"b", L"c"});
@@ -156,7 +178,6 @@ TEST_F(PrismListBox, CleanUpOperations)
 TEST_F(PrismListBox, VisibleItemsBoundedAddAndAutomaticHeight)
 {
     list->SetClientHeight(list->ItemHeight() * 10);
-    EXPECT_EQ(list->ItemHeight(), 16);
     EXPECT_EQ(list->VisibleItems(), 9);
     for (int i = 0; i < 20; ++i) list->Items().Add(std::to_wstring(i));
     list->AddLimit(L"new");
@@ -171,7 +192,7 @@ TEST_F(PrismListBox, VisibleItemsBoundedAddAndAutomaticHeight)
     EXPECT_EQ(list->Height(), 100); // never lower
     for (int i = 0; i < 30; ++i) list->Items().Add(L"x");
     list->SetHeightAuto(90, form);
-    EXPECT_EQ(list->Height(), 16 * 10 + 6);
+    EXPECT_EQ(list->Height(), list->ItemHeight() * 10 + 6);
     list->SetHeightAuto(20, form);
     EXPECT_EQ(list->Height(), std::max(100, 20 * form->Height() / 100));
 

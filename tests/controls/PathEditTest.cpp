@@ -214,6 +214,19 @@ TEST_F(PathEdit, AttachedListsFollowThePath)
     EXPECT_EQ(box->FileListBox(), nullptr);
 }
 
+TEST_F(PathEdit, APathSetBeforeTheWindowExistsUpdatesColourAndLists)
+{
+    auto* hidden = new TPrismPathEdit(form); // no parent: no window yet
+    auto* files = PlaceControl<TFileListBox>(form, L"files", form);
+    hidden->SetFileListBox(files);
+    StringToFile(temp / L"early.txt", L"x");
+    hidden->SetPath(temp.Path());
+    EXPECT_FALSE(hidden->edtPath->HandleAllocated());
+    EXPECT_EQ(hidden->edtPath->Color(), clPathExists);
+    EXPECT_TRUE(hidden->btnCreate->Enabled());
+    EXPECT_EQ(files->Items().IndexOf(L"early.txt"), 0);
+}
+
 TEST_F(PathEdit, TheBrowseButtonOpensTheFolderDialog)
 {
     box->SetPath(temp.Path());
