@@ -249,6 +249,7 @@ private:
     std::vector<std::wstring> FItems;
     std::vector<TObject*> FObjects;
 };
+
 enum TComboBoxStyle { csDropDown, csDropDownList };
 
 // A COMBOBOX: an edit box (csDropDown) or a fixed choice (csDropDownList) with a

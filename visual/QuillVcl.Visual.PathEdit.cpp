@@ -79,6 +79,13 @@ bool HasInvalidFileNameChars(std::wstring_view Name)
     return false;
 }
 
+// "C:\..." or "\\server\share\...": a path that does not depend on the current folder.
+bool IsFullPath(const std::wstring& Path)
+{
+    const bool drive = Path.size() >= 3 && iswalpha(Path[0]) && Path[1] == L':' && Path[2] == L'\\';
+    return drive || Path.rfind(L"\\\\", 0) == 0;
+}
+
 // The root of Path's full path ("C:\"); a network path stays whole (the disk test answers for it).
 std::wstring RootOf(const std::wstring& Path)
 {
@@ -306,6 +313,11 @@ void TPrismPathEdit::Create()
         return;
     }
     const std::wstring path = Path();
+    // Only where the user said: a relative path would land wherever the current folder is.
+    if (!IsFullPath(path)) {
+        MessageError(L"A relative path was provided instead of a full path!\r\n" + path);
+        return;
+    }
     if (FInputType == itFolder) {
         ForceDirectoriesMsg(path); // reports its own failure
     } else if (!platform::FileExists(path)) {

@@ -55,7 +55,7 @@ public:
             const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
             size_t next = 0;
             while (!FStop && next < FButtons.size() && std::chrono::steady_clock::now() < end) {
-                if (HWND dlg = FindDialog()) {
+                if (HWND dlg = TDialogWatcher::FindOwnDialog()) {
                     std::wstring text;
                     EnumChildWindows(dlg, CollectText, reinterpret_cast<LPARAM>(&text));
                     Texts.push_back(text);
@@ -83,24 +83,6 @@ private:
         GetClassNameW(w, cls, 32);
         if (_wcsicmp(cls, L"Static") == 0) *reinterpret_cast<std::wstring*>(p) += WindowText(w) + L"\n";
         return TRUE;
-    }
-    static BOOL CALLBACK Match(HWND w, LPARAM p)
-    {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        wchar_t cls[16] = {};
-        GetClassNameW(w, cls, 16);
-        if (pid == GetCurrentProcessId() && wcscmp(cls, L"#32770") == 0 && IsWindowVisible(w)) {
-            *reinterpret_cast<HWND*>(p) = w;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    static HWND FindDialog()
-    {
-        HWND found = nullptr;
-        EnumWindows(Match, reinterpret_cast<LPARAM>(&found));
-        return found;
     }
     std::vector<int> FButtons;
     std::atomic<bool> FStop{false};

@@ -161,12 +161,19 @@ TEST_F(PathEdit, EnterCreatesAMissingFolderAndCreateMakesAnEmptyFile)
     EXPECT_EQ(entered, 2);
     EXPECT_EQ(created, 3);
     box->SetInputType(itFolder);
-    box->SetPath(L"");
-    TDialogAnswer ok({IDOK});
-    box->Create();
-    ok.Stop();
-    ASSERT_EQ(ok.Texts.size(), 1u);
-    EXPECT_NE(ok.Texts[0].find(L"The path is empty!"), std::wstring::npos);
+    struct Refused {
+        std::wstring Path, Message;
+    };
+    for (const Refused& r : {Refused{L"", L"The path is empty!"},
+                             Refused{L"relative\\folder", L"A relative path was provided instead of a full path!"}}) {
+        box->SetPath(r.Path);
+        TDialogAnswer ok({IDOK});
+        box->Create();
+        ok.Stop();
+        ASSERT_EQ(ok.Texts.size(), 1u);
+        EXPECT_NE(ok.Texts[0].find(r.Message), std::wstring::npos) << WideToUtf8(ok.Texts[0]);
+    }
+    EXPECT_FALSE(FolderExists(L"relative\\"));
     EXPECT_EQ(created, 3);
 }
 
