@@ -104,8 +104,9 @@ void TStatusBar::SetSimpleText(const std::wstring& Value)
 
 // ---------------------------------------------------------------- TTrackBar
 
-TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner)
+TTrackBar::TTrackBar(TComponent* AOwner) : TRangeControl(AOwner)
 {
+    FMax = 10;
     SetBoundsFields(0, 0, 150, 45);
     SetTabStop(true);
     SetParentColor(true);
@@ -113,7 +114,7 @@ TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner)
 
 void TTrackBar::CreateParams(TCreateParams& Params)
 {
-    TWinControl::CreateParams(Params);
+    TRangeControl::CreateParams(Params);
     Params.WinClassName = TRACKBAR_CLASSW;
     Params.OwnClass = false;
     Params.Style |= (FOrientation == trVertical ? TBS_VERT : TBS_HORZ);
@@ -123,39 +124,19 @@ void TTrackBar::CreateParams(TCreateParams& Params)
 
 void TTrackBar::InitWnd()
 {
-    TWinControl::InitWnd();
-    PushRange();
+    TRangeControl::InitWnd();
+    PushParams();
     SendMessageW(H(FHandle), TBM_SETTICFREQ, static_cast<WPARAM>(FFrequency), 0);
     SendMessageW(H(FHandle), TBM_SETLINESIZE, 0, static_cast<LPARAM>(FLineSize));
     SendMessageW(H(FHandle), TBM_SETPAGESIZE, 0, static_cast<LPARAM>(FPageSize));
 }
 
-void TTrackBar::PushRange()
+void TTrackBar::PushParams()
 {
     if (!FHandle) return;
     SendMessageW(H(FHandle), TBM_SETRANGEMIN, FALSE, static_cast<LPARAM>(FMin));
     SendMessageW(H(FHandle), TBM_SETRANGEMAX, FALSE, static_cast<LPARAM>(FMax));
     SendMessageW(H(FHandle), TBM_SETPOS, TRUE, static_cast<LPARAM>(FPosition));
-}
-
-void TTrackBar::SetRange(int AMin, int AMax)
-{
-    if (AMax < AMin) AMax = AMin;
-    FMin = AMin;
-    FMax = AMax;
-    int old = FPosition;
-    FPosition = std::clamp(FPosition, FMin, FMax);
-    PushRange();
-    if (FPosition != old && OnChange) OnChange(this);
-}
-
-void TTrackBar::SetPosition(int Value)
-{
-    Value = std::clamp(Value, FMin, FMax);
-    if (Value == FPosition) return;
-    FPosition = Value;
-    if (FHandle) SendMessageW(H(FHandle), TBM_SETPOS, TRUE, static_cast<LPARAM>(FPosition));
-    if (OnChange) OnChange(this);
 }
 
 void TTrackBar::SetOrientation(TTrackBarOrientation Value)
@@ -198,7 +179,7 @@ bool TTrackBar::ReflectedMessage(TMessage& Message)
         Message.Result = 0;
         return true;
     }
-    return TWinControl::ReflectedMessage(Message);
+    return TRangeControl::ReflectedMessage(Message);
 }
 
 // ---------------------------------------------------------------- TTabSheet
@@ -409,6 +390,40 @@ bool THotKey::ReflectedMessage(TMessage& Message)
     if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == EN_CHANGE) {
         FHotKey = HotKey();
         if (OnChange) OnChange(this);
+        return true;
+    }
+    return TWinControl::ReflectedMessage(Message);
+}
+
+// ---------------------------------------------------------------- TUpDown
+
+TUpDown::TUpDown(TComponent* AOwner) : TWinControl(AOwner) { SetBoundsFields(0, 0, 17, 21); }
+
+void TUpDown::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.WinClassName = UPDOWN_CLASSW;
+    Params.OwnClass = false;
+    Params.Style |= UDS_ARROWKEYS;
+}
+
+void TUpDown::InitWnd()
+{
+    TWinControl::InitWnd();
+    SendMessageW(H(FHandle), UDM_SETRANGE32, static_cast<WPARAM>(Min), Max);
+    SendMessageW(H(FHandle), UDM_SETPOS32, 0, Position);
+}
+
+bool TUpDown::ReflectedMessage(TMessage& Message)
+{
+    if (Message.Msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(Message.LParam)->code == static_cast<UINT>(UDN_DELTAPOS)) {
+        int delta = reinterpret_cast<NMUPDOWN*>(Message.LParam)->iDelta;
+        if (OnClick) OnClick(this, delta > 0 ? btNext : btPrev);
+        Message.Result = 1; // the arrows keep their position: they only report clicks
+        return true;
+    }
+    if (Message.Msg == WM_VSCROLL || Message.Msg == WM_HSCROLL) { // the click again, as a scroll message
+        Message.Result = 0;
         return true;
     }
     return TWinControl::ReflectedMessage(Message);

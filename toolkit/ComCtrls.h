@@ -57,17 +57,11 @@ enum TTickStyle { tsNone, tsAuto };
 
 // A track bar (slider) from Min to Max. Every change of Position, by the user
 // or from code, runs OnChange.
-class TTrackBar : public TWinControl {
+class TTrackBar : public TRangeControl {
 public:
     explicit TTrackBar(TComponent* AOwner);
     std::wstring ClassName() const override { return L"TTrackBar"; }
-    int Min() const { return FMin; }
-    int Max() const { return FMax; }
-    void SetRange(int AMin, int AMax); // the position is kept inside the new range
-    void SetMin(int Value) { SetRange(Value, std::max(Value, FMax)); }
-    void SetMax(int Value) { SetRange(std::min(FMin, Value), Value); }
-    int Position() const { return FPosition; }
-    void SetPosition(int Value); // limited to Min..Max
+    void SetRange(int AMin, int AMax) { SetParams(FPosition, AMin, AMax); } // the position is kept inside
     TTrackBarOrientation Orientation() const { return FOrientation; }
     void SetOrientation(TTrackBarOrientation Value);
     TTickStyle TickStyle() const { return FTickStyle; }
@@ -78,16 +72,14 @@ public:
     void SetLineSize(int Value);
     int PageSize() const { return FPageSize; } // Page Up / Page Down and clicks beside the thumb
     void SetPageSize(int Value);
-    TNotifyEvent OnChange;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
     void InitWnd() override;
     bool ReflectedMessage(TMessage& Message) override;
+    void PushParams() override;
 
 private:
-    void PushRange();
-    int FMin = 0, FMax = 10, FPosition = 0;
     TTrackBarOrientation FOrientation = trHorizontal;
     TTickStyle FTickStyle = tsAuto;
     int FFrequency = 1, FLineSize = 1, FPageSize = 2;
@@ -164,4 +156,21 @@ protected:
 
 private:
     TShortCut FHotKey = 0;
+};
+
+enum TUDBtnType { btNext, btPrev };
+
+// A pair of up and down arrows (msctls_updown32) that only report clicks:
+// OnClick with btNext for up, btPrev for down. What they change is the owner's business.
+class TUpDown : public TWinControl {
+public:
+    explicit TUpDown(TComponent* AOwner);
+    std::wstring ClassName() const override { return L"TUpDown"; }
+    int Min = -2147483647, Max = 2147483647, Position = 0;
+    std::function<void(TObject* Sender, TUDBtnType Button)> OnClick;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void InitWnd() override;
+    bool ReflectedMessage(TMessage& Message) override;
 };

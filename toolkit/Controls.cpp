@@ -722,6 +722,20 @@ void TWinControl::ColorChanged()
     for (TControl* c : FControls) c->ParentColorChanged();
 }
 
+// ---------------------------------------------------------------- TRangeControl
+
+void TRangeControl::SetParams(int APosition, int AMin, int AMax)
+{
+    if (AMax < AMin) AMax = AMin;
+    const bool rangeChanged = AMin != FMin || AMax != FMax;
+    FMin = AMin;
+    FMax = AMax;
+    const int old = FPosition;
+    FPosition = std::clamp(APosition, FMin, MaxPosition());
+    if (rangeChanged || FPosition != old) PushParams();
+    if (FPosition != old && OnChange) OnChange(this);
+}
+
 void TWinControl::HintSettingsChanged()
 {
     TControl::HintSettingsChanged();

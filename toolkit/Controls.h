@@ -3,6 +3,7 @@
 // window when the window exists. Windows are made lazily: a control gets one
 // when its parent gets one (a form gets its own when it is shown or when its
 // Handle is asked for), so forms can be built and inspected without a window.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,30 @@ private:
     bool FTabStop = false;
     bool FAligning = false;
     bool FDoubleBuffered = false;
+};
+
+// A control that shows a position in a range (scroll bar, track bar). Position
+// runs from Min to MaxPosition(); every change of it, by the user or from code,
+// runs OnChange.
+class TRangeControl : public TWinControl {
+public:
+    using TWinControl::TWinControl;
+    int Min() const { return FMin; }
+    int Max() const { return FMax; }
+    int Position() const { return FPosition; }
+    // Sets them together; the position is limited to the new range.
+    void SetParams(int APosition, int AMin, int AMax);
+    void SetMin(int Value) { SetParams(FPosition, Value, std::max(Value, FMax)); }
+    void SetMax(int Value) { SetParams(FPosition, std::min(FMin, Value), Value); }
+    void SetPosition(int Value) { SetParams(Value, FMin, FMax); }
+    // The last position the user can reach.
+    virtual int MaxPosition() const { return FMax; }
+    TNotifyEvent OnChange;
+
+protected:
+    // Shows the range and the position in the window, when there is one.
+    virtual void PushParams() = 0;
+    int FMin = 0, FMax = 100, FPosition = 0;
 };
 
 // Windows that the toolkit made and has not destroyed yet (leak checks).

@@ -419,11 +419,11 @@ void TGroupBox::WndProc(TMessage& Message)
 
 // ---------------------------------------------------------------- TScrollBar
 
-TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) { SetBoundsFields(0, 0, 121, 17); }
+TScrollBar::TScrollBar(TComponent* AOwner) : TRangeControl(AOwner) { SetBoundsFields(0, 0, 121, 17); }
 
 void TScrollBar::CreateParams(TCreateParams& Params)
 {
-    TWinControl::CreateParams(Params);
+    TRangeControl::CreateParams(Params);
     Params.WinClassName = L"SCROLLBAR";
     Params.OwnClass = false;
     Params.Style |= FKind == sbVertical ? SBS_VERT : SBS_HORZ;
@@ -431,7 +431,7 @@ void TScrollBar::CreateParams(TCreateParams& Params)
 
 void TScrollBar::InitWnd()
 {
-    TWinControl::InitWnd();
+    TRangeControl::InitWnd();
     PushParams();
 }
 
@@ -447,18 +447,6 @@ void TScrollBar::PushParams()
     si.nPage = static_cast<UINT>(FPageSize);
     si.nPos = FPosition;
     SetScrollInfo(H(FHandle), SB_CTL, &si, TRUE);
-}
-
-void TScrollBar::SetParams(int APosition, int AMin, int AMax)
-{
-    if (AMax < AMin) AMax = AMin;
-    bool rangeChanged = AMin != FMin || AMax != FMax;
-    FMin = AMin;
-    FMax = AMax;
-    int old = FPosition;
-    FPosition = std::clamp(APosition, FMin, MaxPosition());
-    if (rangeChanged || FPosition != old) PushParams();
-    if (FPosition != old && OnChange) OnChange(this);
 }
 
 void TScrollBar::SetPageSize(int Value)
@@ -479,7 +467,7 @@ void TScrollBar::SetKind(TScrollBarKind Value)
 bool TScrollBar::ReflectedMessage(TMessage& Message)
 {
     // The native bar only reports what the user did; moving is ours.
-    if (Message.Msg != WM_HSCROLL && Message.Msg != WM_VSCROLL) return TWinControl::ReflectedMessage(Message);
+    if (Message.Msg != WM_HSCROLL && Message.Msg != WM_VSCROLL) return TRangeControl::ReflectedMessage(Message);
     int pos = FPosition;
     switch (LOWORD(Message.WParam)) {
     case SB_LINEUP: pos -= SmallChange; break;
@@ -511,30 +499,71 @@ const std::wstring& TItemList::Strings(int Index) const
     return FItems[static_cast<size_t>(Index)];
 }
 
-int TItemList::Add(const std::wstring& Item)
+void TItemList::SetStrings(int Index, const std::wstring& Value)
+{
+    Strings(Index); // checks the index
+    FItems[static_cast<size_t>(Index)] = Value;
+    Changed(TItemChange::Replaced, Index);
+}
+
+TObject* TItemList::Objects(int Index) const
+{
+    Strings(Index);
+    return FObjects[static_cast<size_t>(Index)];
+}
+
+void TItemList::SetObjects(int Index, TObject* Value)
+{
+    Strings(Index);
+    FObjects[static_cast<size_t>(Index)] = Value;
+}
+
+int TItemList::AddObject(const std::wstring& Item, TObject* Obj)
 {
     FItems.push_back(Item);
-    Changed();
+    FObjects.push_back(Obj);
+    Changed(TItemChange::Added, Count() - 1);
     return Count() - 1;
+}
+
+void TItemList::Insert(int Index, const std::wstring& Item, TObject* Obj)
+{
+    if (Index < 0 || Index > Count()) throw ERangeError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+    FItems.insert(FItems.begin() + Index, Item);
+    FObjects.insert(FObjects.begin() + Index, Obj);
+    Changed(TItemChange::Inserted, Index);
 }
 
 void TItemList::Delete(int Index)
 {
     Strings(Index); // checks the index
     FItems.erase(FItems.begin() + Index);
-    Changed();
+    FObjects.erase(FObjects.begin() + Index);
+    Changed(TItemChange::Deleted, Index);
+}
+
+void TItemList::Exchange(int A, int B)
+{
+    Strings(A);
+    Strings(B);
+    if (A == B) return;
+    std::swap(FItems[static_cast<size_t>(A)], FItems[static_cast<size_t>(B)]);
+    std::swap(FObjects[static_cast<size_t>(A)], FObjects[static_cast<size_t>(B)]);
+    Changed(TItemChange::Exchanged, A, B);
 }
 
 void TItemList::Clear()
 {
     FItems.clear();
-    Changed();
+    FObjects.clear();
+    Changed(TItemChange::Reset);
 }
 
 void TItemList::Assign(std::vector<std::wstring> Items)
 {
     FItems = std::move(Items);
-    Changed();
+    FObjects.assign(FItems.size(), nullptr);
+    Changed(TItemChange::Reset);
 }
 
 int TItemList::IndexOf(const std::wstring& Item) const
@@ -544,9 +573,38 @@ int TItemList::IndexOf(const std::wstring& Item) const
     return -1;
 }
 
-void TItemList::Changed()
+std::wstring TItemList::Text() const
 {
-    if (OnChange) OnChange();
+    std::wstring text;
+    for (const std::wstring& item : FItems) text += item + L"\r\n";
+    return text;
+}
+
+void TItemList::SetText(const std::wstring& Value)
+{
+    // Lines end with CR LF, LF or CR; a last line without a break counts too.
+    std::vector<std::wstring> lines;
+    std::wstring line;
+    for (size_t i = 0; i < Value.size(); ++i) {
+        wchar_t c = Value[i];
+        if (c == L'\r' || c == L'\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == L'\r' && i + 1 < Value.size() && Value[i + 1] == L'\n') ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    Assign(std::move(lines));
+}
+
+void TItemList::Changed(TItemChange Change, int Index, int Other)
+{
+    if (OnItemChange)
+        OnItemChange(Change, Index, Other);
+    else if (OnChange)
+        OnChange();
 }
 
 // ---------------------------------------------------------------- TCustomComboBox
@@ -646,9 +704,64 @@ TCustomListBox::TCustomListBox(TComponent* AOwner) : TWinControl(AOwner)
     SetBoundsFields(0, 0, 121, 97);
     SetTabStop(true);
     SetColor(clWindow);
-    FItems.OnChange = [this] {
-        if (FItemIndex >= FItems.Count()) FItemIndex = -1;
-        PushItems();
+    // Changes of single items reach the window one by one, so the selection of the other items stays.
+    FItems.OnItemChange = [this](TItemChange change, int index, int other) {
+        const HWND h = H(FHandle);
+        switch (change) {
+        case TItemChange::Added:
+        case TItemChange::Inserted:
+            if (h)
+                PushItem(index, change == TItemChange::Inserted);
+            else
+                FSelected.insert(FSelected.begin() + index, false);
+            if (!h && change == TItemChange::Inserted && FItemIndex >= index) ++FItemIndex;
+            break;
+        case TItemChange::Deleted:
+            if (h) {
+                SendMessageW(h, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+            } else {
+                FSelected.erase(FSelected.begin() + index);
+                if (FItemIndex == index && !FMultiSelect)
+                    FItemIndex = -1; // as the window does: the chosen item is gone
+                else if (FItemIndex > index || FItemIndex >= FItems.Count())
+                    --FItemIndex;
+            }
+            break;
+        case TItemChange::Exchanged: {
+            const bool selIndex = Selected(index), selOther = Selected(other);
+            const int focus = ItemIndex();
+            for (int i : {index, other}) {
+                if (h) {
+                    SendMessageW(h, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
+                    PushItem(i, true);
+                }
+            }
+            // Selections travel with their items; a single choice stays where it was.
+            if (FMultiSelect) {
+                SetSelected(index, selOther);
+                SetSelected(other, selIndex);
+            }
+            if (focus >= 0) SetItemIndex(focus);
+            break;
+        }
+        case TItemChange::Replaced: {
+            const bool sel = Selected(index);
+            const int focus = ItemIndex();
+            if (h) {
+                SendMessageW(h, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+                PushItem(index, true);
+            }
+            if (FMultiSelect) SetSelected(index, sel);
+            if (focus >= 0) SetItemIndex(focus);
+            break;
+        }
+        case TItemChange::Reset:
+            FSelected.assign(static_cast<size_t>(FItems.Count()), false);
+            if (FItemIndex >= FItems.Count()) FItemIndex = -1;
+            PushItems();
+            break;
+        }
+        ItemsChanged(change, index);
     };
 }
 
@@ -657,14 +770,32 @@ void TCustomListBox::CreateParams(TCreateParams& Params)
     TWinControl::CreateParams(Params);
     Params.WinClassName = L"LISTBOX";
     Params.OwnClass = false;
-    Params.Style |= WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+    Params.Style |= WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+    if (FMultiSelect) Params.Style |= FExtendedSelect ? LBS_EXTENDEDSEL : LBS_MULTIPLESEL;
     Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
 void TCustomListBox::InitWnd()
 {
     TWinControl::InitWnd();
+    if (FItemHeight > 0) SendMessageW(H(FHandle), LB_SETITEMHEIGHT, 0, FItemHeight);
+    SendMessageW(H(FHandle), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(FScrollWidth), 0);
     PushItems();
+}
+
+void TCustomListBox::FontChanged()
+{
+    TWinControl::FontChanged(); // the window measures its items anew
+    if (FHandle && FItemHeight > 0) {
+        SendMessageW(H(FHandle), LB_SETITEMHEIGHT, 0, FItemHeight);
+        Invalidate();
+    }
+}
+
+void TCustomListBox::PushItem(int Index, bool Insert)
+{
+    SendMessageW(H(FHandle), Insert ? LB_INSERTSTRING : LB_ADDSTRING, Insert ? static_cast<WPARAM>(Index) : 0,
+                 reinterpret_cast<LPARAM>(FItems[Index].c_str()));
 }
 
 void TCustomListBox::PushItems()
@@ -674,22 +805,155 @@ void TCustomListBox::PushItems()
     SendMessageW(h, WM_SETREDRAW, FALSE, 0);
     SendMessageW(h, LB_RESETCONTENT, 0, 0);
     for (const std::wstring& item : FItems.List()) SendMessageW(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-    SendMessageW(h, LB_SETCURSEL, static_cast<WPARAM>(FItemIndex), 0);
+    if (FMultiSelect) {
+        for (int i = 0; i < FItems.Count() && i < static_cast<int>(FSelected.size()); ++i)
+            if (FSelected[static_cast<size_t>(i)]) SendMessageW(h, LB_SETSEL, TRUE, i);
+        if (FItemIndex >= 0) SendMessageW(h, LB_SETCARETINDEX, static_cast<WPARAM>(FItemIndex), FALSE);
+    } else {
+        SendMessageW(h, LB_SETCURSEL, static_cast<WPARAM>(FItemIndex), 0);
+    }
+    SendMessageW(h, LB_SETTOPINDEX, static_cast<WPARAM>(FTopIndex), 0);
     SendMessageW(h, WM_SETREDRAW, TRUE, 0);
     Invalidate();
+}
+
+// Keeps what only the window knew when the window goes (a change of style makes a new one).
+void TCustomListBox::PullState()
+{
+    FItemIndex = ItemIndex();
+    FTopIndex = TopIndex();
+    std::vector<bool> selected(static_cast<size_t>(FItems.Count()));
+    for (int i = 0; i < FItems.Count(); ++i) selected[static_cast<size_t>(i)] = Selected(i);
+    FSelected = std::move(selected);
+}
+
+void TCustomListBox::WndProc(TMessage& Message)
+{
+    if (Message.Msg == WM_DESTROY) PullState();
+    TWinControl::WndProc(Message);
 }
 
 int TCustomListBox::ItemIndex() const
 {
     if (!FHandle) return FItemIndex;
-    return static_cast<int>(SendMessageW(H(FHandle), LB_GETCURSEL, 0, 0));
+    if (!FMultiSelect) return static_cast<int>(SendMessageW(H(FHandle), LB_GETCURSEL, 0, 0));
+    return FItems.Count() == 0 ? -1 : static_cast<int>(SendMessageW(H(FHandle), LB_GETCARETINDEX, 0, 0));
 }
 
 void TCustomListBox::SetItemIndex(int Value)
 {
     if (Value < 0 || Value >= FItems.Count()) Value = -1;
     FItemIndex = Value;
-    if (FHandle) SendMessageW(H(FHandle), LB_SETCURSEL, static_cast<WPARAM>(Value), 0);
+    if (!FHandle) {
+        if (!FMultiSelect) FSelected.assign(static_cast<size_t>(FItems.Count()), false);
+        if (!FMultiSelect && Value >= 0) FSelected[static_cast<size_t>(Value)] = true;
+        return;
+    }
+    if (FMultiSelect)
+        SendMessageW(H(FHandle), LB_SETCARETINDEX, static_cast<WPARAM>(Value), FALSE);
+    else
+        SendMessageW(H(FHandle), LB_SETCURSEL, static_cast<WPARAM>(Value), 0);
+}
+
+void TCustomListBox::SetMultiSelect(bool Value)
+{
+    if (Value == FMultiSelect) return;
+    if (FHandle) PullState();
+    FMultiSelect = Value;
+    RecreateWnd();
+}
+
+void TCustomListBox::SetExtendedSelect(bool Value)
+{
+    if (Value == FExtendedSelect) return;
+    FExtendedSelect = Value;
+    RecreateWnd();
+}
+
+bool TCustomListBox::Selected(int Index) const
+{
+    FItems.Strings(Index); // checks the index
+    if (!FHandle) return Index < static_cast<int>(FSelected.size()) && FSelected[static_cast<size_t>(Index)];
+    return SendMessageW(H(FHandle), LB_GETSEL, static_cast<WPARAM>(Index), 0) > 0;
+}
+
+void TCustomListBox::SetSelected(int Index, bool Value)
+{
+    FItems.Strings(Index);
+    if (!FMultiSelect) {
+        if (Value)
+            SetItemIndex(Index);
+        else if (ItemIndex() == Index)
+            SetItemIndex(-1);
+        return;
+    }
+    if (FHandle)
+        SendMessageW(H(FHandle), LB_SETSEL, Value, Index);
+    else
+        FSelected[static_cast<size_t>(Index)] = Value;
+}
+
+int TCustomListBox::SelCount() const
+{
+    if (!FMultiSelect) return ItemIndex() >= 0 ? 1 : 0;
+    if (FHandle) return static_cast<int>(SendMessageW(H(FHandle), LB_GETSELCOUNT, 0, 0));
+    return static_cast<int>(std::count(FSelected.begin(), FSelected.end(), true));
+}
+
+void TCustomListBox::ClearSelection()
+{
+    if (!FMultiSelect) {
+        SetItemIndex(-1);
+    } else if (FHandle) {
+        SendMessageW(H(FHandle), LB_SETSEL, FALSE, -1);
+    } else {
+        FSelected.assign(FSelected.size(), false);
+    }
+}
+
+int TCustomListBox::ItemHeight() const
+{
+    if (FHandle) return static_cast<int>(SendMessageW(H(FHandle), LB_GETITEMHEIGHT, 0, 0));
+    return FItemHeight > 0 ? FItemHeight : TextExtent(Font(), L"Wg").Y;
+}
+
+void TCustomListBox::SetItemHeight(int Value)
+{
+    FItemHeight = std::max(0, Value);
+    if (FHandle && FItemHeight > 0) {
+        SendMessageW(H(FHandle), LB_SETITEMHEIGHT, 0, FItemHeight);
+        Invalidate();
+    }
+}
+
+int TCustomListBox::TopIndex() const
+{
+    if (!FHandle) return FTopIndex;
+    return static_cast<int>(SendMessageW(H(FHandle), LB_GETTOPINDEX, 0, 0));
+}
+
+void TCustomListBox::SetTopIndex(int Value)
+{
+    FTopIndex = std::max(0, Value);
+    if (FHandle) SendMessageW(H(FHandle), LB_SETTOPINDEX, static_cast<WPARAM>(FTopIndex), 0);
+}
+
+void TCustomListBox::SetScrollWidth(int Value)
+{
+    FScrollWidth = std::max(0, Value);
+    if (FHandle) SendMessageW(H(FHandle), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(FScrollWidth), 0);
+}
+
+int TCustomListBox::ItemAtPos(int X, int Y) const
+{
+    if (!FHandle) return -1;
+    RECT client{};
+    GetClientRect(H(FHandle), &client);
+    if (X < 0 || Y < 0 || X >= client.right || Y >= client.bottom) return -1;
+    LRESULT hit = SendMessageW(H(FHandle), LB_ITEMFROMPOINT, 0, MAKELPARAM(X, Y));
+    if (HIWORD(hit) != 0) return -1; // below the last item
+    int index = LOWORD(hit);
+    return index < FItems.Count() ? index : -1;
 }
 
 void TCustomListBox::Change()
@@ -701,6 +965,8 @@ void TCustomListBox::DblClick()
 {
     if (OnDblClick) OnDblClick(this);
 }
+
+void TCustomListBox::ItemsChanged(TItemChange, int) {}
 
 bool TCustomListBox::ReflectedMessage(TMessage& Message)
 {

@@ -190,57 +190,64 @@ enum TScrollBarKind { sbHorizontal, sbVertical };
 // A scroll bar of its own (not a window's). Position runs from Min to
 // Max - PageSize + 1 (to Max when PageSize is 0); every change of Position,
 // by the user or from code, runs OnChange.
-class TScrollBar : public TWinControl {
+class TScrollBar : public TRangeControl {
 public:
     explicit TScrollBar(TComponent* AOwner);
     std::wstring ClassName() const override { return L"TScrollBar"; }
     TScrollBarKind Kind() const { return FKind; }
     void SetKind(TScrollBarKind Value);
-    int Min() const { return FMin; }
-    int Max() const { return FMax; }
-    int Position() const { return FPosition; }
     int PageSize() const { return FPageSize; } // the thumb's share of Min..Max
-    // Sets them together; the position is limited to the new range.
-    void SetParams(int APosition, int AMin, int AMax);
-    void SetMin(int Value) { SetParams(FPosition, Value, std::max(Value, FMax)); }
-    void SetMax(int Value) { SetParams(FPosition, std::min(FMin, Value), Value); }
-    void SetPosition(int Value) { SetParams(Value, FMin, FMax); }
     void SetPageSize(int Value);
     int SmallChange = 1; // an arrow
     int LargeChange = 1; // a click beside the thumb, Page Up / Page Down
-    // The last position the user can reach.
-    int MaxPosition() const;
-    TNotifyEvent OnChange;
+    int MaxPosition() const override;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
     void InitWnd() override;
     bool ReflectedMessage(TMessage& Message) override;
+    void PushParams() override;
 
 private:
-    void PushParams();
     TScrollBarKind FKind = sbHorizontal;
-    int FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0;
+    int FPageSize = 0;
 };
 
-// The texts of a list (the items of a combo box, list box or radio group).
-// The control that holds the list shows every change.
+// One change of a TItemList, as a control that shows the list applies it.
+enum class TItemChange { Added, Inserted, Deleted, Exchanged, Replaced, Reset };
+
+// The texts of a list (the items of a combo box, list box or radio group), each
+// with an optional object (not owned). The control that holds the list shows
+// every change.
 class TItemList {
 public:
     int Count() const { return static_cast<int>(FItems.size()); }
     const std::wstring& Strings(int Index) const;
     const std::wstring& operator[](int Index) const { return Strings(Index); }
-    int Add(const std::wstring& Item);
+    void SetStrings(int Index, const std::wstring& Value);
+    TObject* Objects(int Index) const;
+    void SetObjects(int Index, TObject* Value);
+    int Add(const std::wstring& Item) { return AddObject(Item, nullptr); }
+    int AddObject(const std::wstring& Item, TObject* Obj);
+    void Insert(int Index, const std::wstring& Item, TObject* Obj = nullptr); // Index may be Count
     void Delete(int Index);
+    void Exchange(int A, int B); // texts and objects
     void Clear();
     void Assign(std::vector<std::wstring> Items);
     int IndexOf(const std::wstring& Item) const; // -1 when missing; case is ignored
     const std::vector<std::wstring>& List() const { return FItems; }
+    // The items, each followed by CR LF; setting it makes one item per line.
+    std::wstring Text() const;
+    void SetText(const std::wstring& Value);
+    // After every change: OnItemChange when set (Index: the item; Other: the
+    // second item of an exchange), otherwise OnChange.
     std::function<void()> OnChange;
+    std::function<void(TItemChange Change, int Index, int Other)> OnItemChange;
 
 private:
-    void Changed();
+    void Changed(TItemChange Change, int Index = -1, int Other = -1);
     std::vector<std::wstring> FItems;
+    std::vector<TObject*> FObjects;
 };
 
 enum TComboBoxStyle { csDropDown, csDropDownList };
@@ -281,7 +288,9 @@ public:
     std::wstring ClassName() const override { return L"TComboBox"; }
 };
 
-// A LISTBOX with one chosen item (ItemIndex, -1 for none).
+// A LISTBOX. ItemIndex is the chosen item (-1 for none); with MultiSelect the
+// user selects several items (ExtendedSelect: with Shift and Ctrl, otherwise
+// each click toggles one) and ItemIndex is the item with the focus frame.
 class TCustomListBox : public TWinControl {
 public:
     explicit TCustomListBox(TComponent* AOwner);
@@ -290,6 +299,24 @@ public:
     const TItemList& Items() const { return FItems; }
     int ItemIndex() const;
     void SetItemIndex(int Value);
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool Value);
+    bool ExtendedSelect() const { return FExtendedSelect; }
+    void SetExtendedSelect(bool Value);
+    bool Selected(int Index) const;
+    void SetSelected(int Index, bool Value);
+    int SelCount() const;
+    void ClearSelection();
+    // Height of one item in pixels (0: as the font needs).
+    int ItemHeight() const;
+    void SetItemHeight(int Value);
+    int TopIndex() const;
+    void SetTopIndex(int Value);
+    // Width the horizontal scroll bar scrolls over (0: no scroll bar).
+    int ScrollWidth() const { return FScrollWidth; }
+    void SetScrollWidth(int Value);
+    // The item at a point of the client area, -1 when there is none.
+    int ItemAtPos(int X, int Y) const;
     // Runs when the user chooses an item.
     TNotifyEvent OnChange;
     // Runs when the user double-clicks an item.
@@ -298,14 +325,26 @@ public:
 protected:
     void CreateParams(TCreateParams& Params) override;
     void InitWnd() override;
+    void WndProc(TMessage& Message) override;
+    void FontChanged() override;
     bool ReflectedMessage(TMessage& Message) override;
     virtual void Change();
     virtual void DblClick();
+    // After the list gained, lost or rearranged items.
+    virtual void ItemsChanged(TItemChange Change, int Index);
 
 private:
     void PushItems();
+    void PushItem(int Index, bool Insert);
+    void PullState();
     TItemList FItems;
+    std::vector<bool> FSelected; // while there is no window
     int FItemIndex = -1;
+    bool FMultiSelect = false;
+    bool FExtendedSelect = true;
+    int FItemHeight = 0;
+    int FTopIndex = 0;
+    int FScrollWidth = 0;
 };
 
 class TListBox : public TCustomListBox {

@@ -34,10 +34,11 @@
 // TTrackBar (Min/Max/Position, Orientation, TickStyle, Frequency, OnChange),
 // TScrollBar (Kind, Min/Max/Position/PageSize, SmallChange/LargeChange,
 // OnChange), TMainMenu (Form.SetMenu), TComboBox (Items, ItemIndex, Style),
-// TListBox, TLabeledEdit (SubLabel), TRadioGroup (Items, ItemIndex, Columns),
+// TListBox (MultiSelect, Selected, Items().Objects), TLabeledEdit (SubLabel), TRadioGroup (Items, ItemIndex, Columns),
 // TShape (Brush, Pen, Shape), TSplitter, TFrame, TPageControl with TTabSheet
 // (ActivePageIndex), THotKey (HotKey), TSpinEdit (Value, MinValue, MaxValue),
-// TNumberBox (Value, Mode), TToggleSwitch (State), TFileListBox,
+// TNumberBox (Value, Mode), TToggleSwitch (State), TUpDown, TImageList,
+// TButtonedEdit (RightButton with pictures of Images), TFileListBox,
 // TDirectoryListBox and TFilterComboBox (FileCtrl.h), TAction and TActionList
 // (ActnList.h), and the common dialogs TOpenDialog, TSaveDialog, TColorDialog,
 // TFontDialog (Dialogs.h). References between components of different owners
@@ -84,6 +85,7 @@
 // ActiveStyleName, GetSystemColor(clWindow) (dark or bright: IsDarkColor).
 // ToolkitHandleCount() and TComponent::LiveCount() count what is alive.
 #include "toolkit/ActnList.h"
+#include "toolkit/ButtonedEdit.h"
 #include "toolkit/Classes.h"
 #include "toolkit/Clipbrd.h"
 #include "toolkit/ComCtrls.h"
@@ -94,6 +96,7 @@
 #include "toolkit/Forms.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Grids.h"
+#include "toolkit/ImgList.h"
 #include "toolkit/Menus.h"
 #include "toolkit/NumberBox.h"
 #include "toolkit/Spin.h"

@@ -1,10 +1,14 @@
 #pragma once
-// TIniFileVCL: the form persistence that forms use. It will extend TIniFileApp
-// with the program's own control kinds (path edit, spin edits, log viewer,
-// list box) as those controls arrive; until then it saves what TIniFileApp saves.
+// TIniFileVCL: the form persistence that forms use. It saves and restores what
+// TIniFileApp does and the program's own control kinds: the path edit box
+// (its path), the split and the floating-point spin edits (their values), the
+// log viewer (its verbosity) and the list box (its first selected item).
 #include "visual/QuillVcl.Common.IniFile.h"
 
 class TIniFileVCL : public TIniFileApp {
 public:
     using TIniFileApp::TIniFileApp;
+    bool IsSupported(TComponent* Comp) override;
+    bool WriteComp(TComponent* Comp) override;
+    bool ReadComp(TComponent* Comp) override;
 };

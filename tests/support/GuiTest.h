@@ -82,6 +82,14 @@ public:
     std::atomic<bool> Seen{false};
     std::wstring Title, Text; // valid once Seen (after Wait)
 
+    // A visible dialog box (#32770) of this process, or nullptr.
+    static HWND FindOwnDialog()
+    {
+        HWND found = nullptr;
+        EnumWindows(MatchOwnDialog, reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
 private:
     static BOOL CALLBACK MatchOwnDialog(HWND w, LPARAM p)
     {
@@ -94,12 +102,6 @@ private:
             return FALSE;
         }
         return TRUE;
-    }
-    static HWND FindOwnDialog()
-    {
-        HWND found = nullptr;
-        EnumWindows(MatchOwnDialog, reinterpret_cast<LPARAM>(&found));
-        return found;
     }
 
     std::atomic<bool> FStop{false};
