@@ -61,14 +61,15 @@ std::wstring WriteLanguageTemplate()
     if (!translator) throw EQuillError(L"WriteLanguageTemplate: there is no translator");
     const std::wstring file = TemplateFile();
     const std::wstring chosen = translator->CurLanguage();
-    struct TShowChosen { // also when the write fails
-        TTranslator* Translator;
-        const std::wstring& Chosen;
-        ~TShowChosen() { Translator->SetCurLanguage(Chosen); }
-    } showChosen{translator, chosen};
     translator->LoadBuiltInTexts();
     translator->Authors = L"PrismWorks";
-    translator->SaveTranslation(file, true);
+    try {
+        translator->SaveTranslation(file, true);
+    } catch (...) {
+        translator->SetCurLanguage(chosen);
+        throw;
+    }
+    translator->SetCurLanguage(chosen);
     return file;
 }
 
