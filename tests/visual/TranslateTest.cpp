@@ -311,6 +311,20 @@ TEST_F(TranslatorTest, SaveWritesThePublishedTextsByTheRules)
     EXPECT_FALSE(TMemIniFile(file).SectionExists(L"Other"));
 }
 
+// The file is written after each form: a form whose text cannot be stored ends
+// the save with an error, and the forms before it are on disk.
+TEST_F(TranslatorTest, EachFormIsOnDiskBeforeTheNextIsWritten)
+{
+    TTranslator* translator = Start();
+    NewLangForm(L"FirstForm");
+    NewLangForm(L"SecondForm")->btnClean->SetName(L"btn=Clean"); // a key an INI file cannot hold
+    const std::wstring file = langFolder + L"T.ini";
+    EXPECT_THROW(translator->SaveTranslation(file, true), EIniFileException);
+    const TMemIniFile ini(file);
+    EXPECT_EQ(ini.ReadString(L"FirstForm", L"btnClean.Caption", L""), L"CLEAN  REINSTALL");
+    EXPECT_FALSE(ini.SectionExists(L"SecondForm"));
+}
+
 TEST_F(TranslatorTest, SavedTextsReadBackAsTheyWere)
 {
     TTranslator* translator = Start();
