@@ -47,9 +47,26 @@ void MenuStrings(HMENU Menu, const std::wstring& Prefix, std::map<std::wstring, 
         info.dwTypeData = text;
         info.cch = 511;
         if (!GetMenuItemInfoW(Menu, static_cast<UINT>(i), TRUE, &info) || !text[0]) continue;
-        Items[Prefix + text] = info.wID;
+        Items[Prefix + text] = info.hSubMenu ? 0 : info.wID; // a sub-menu's id is its (new) handle
         if (info.hSubMenu) MenuStrings(info.hSubMenu, Prefix + text + L" > ", Items);
     }
+}
+
+using TTexts = std::map<std::wstring, std::wstring>;
+
+// The keys whose texts differ, with both texts; empty when the two are the same.
+std::string Differences(const TTexts& Now, const TTexts& Before)
+{
+    std::string out;
+    TTexts all = Now;
+    all.insert(Before.begin(), Before.end());
+    for (const auto& [key, unused] : all) {
+        const auto now = Now.find(key), before = Before.find(key);
+        const std::wstring a = now == Now.end() ? L"(none)" : now->second;
+        const std::wstring b = before == Before.end() ? L"(none)" : before->second;
+        if (a != b) out += WideToUtf8(key + L": \"" + a + L"\" was \"" + b + L"\"\n");
+    }
+    return out;
 }
 
 class LanguageMenuTest : public FrameFixture {
@@ -108,9 +125,9 @@ protected:
 
     // What the user sees of each translated text: a control's window text and
     // tooltip, a menu item's string in the system menu (keyed by its text path).
-    std::map<std::wstring, std::wstring> VisibleTexts()
+    TTexts VisibleTexts()
     {
-        std::map<std::wstring, std::wstring> texts;
+        TTexts texts;
         for (TForm* f : {static_cast<TForm*>(form), static_cast<TForm*>(logForm)}) {
             for (TComponent* c : f->ComponentList()) {
                 auto* control = dynamic_cast<TControl*>(c);
@@ -164,7 +181,7 @@ TEST_F(LanguageMenuTest, GermanChangesEveryCaptionAndHintAndEnglishBringsThemBac
     EXPECT_TRUE(german.contains(L"system menu: Sprache > Deutsch"));
 
     Choose(L"Sprache > English");
-    EXPECT_EQ(VisibleTexts(), english);
+    EXPECT_EQ(Differences(VisibleTexts(), english), "");
 }
 
 TEST_F(LanguageMenuTest, TemplateWrittenFromTheLiveWindowsAppliesBackUnchanged)
@@ -184,9 +201,9 @@ TEST_F(LanguageMenuTest, TemplateWrittenFromTheLiveWindowsAppliesBackUnchanged)
 
     // Applied back, it changes nothing the user sees.
     Choose(L"Sprache > English");
-    EXPECT_EQ(VisibleTexts(), english);
+    EXPECT_EQ(Differences(VisibleTexts(), english), "");
     AppData->Translator->SetCurLanguage(langFolder + L"English.ini");
-    EXPECT_EQ(VisibleTexts(), english);
+    EXPECT_EQ(Differences(VisibleTexts(), english), "");
 }
 
 TEST_F(LanguageMenuTest, TheChoiceIsRememberedForTheNextStart)

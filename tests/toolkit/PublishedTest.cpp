@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/GuiTest.h"
+#include "tests/support/TempFolder.h"
 #include "toolkit/Toolkit.h"
 
 namespace {
@@ -76,11 +77,30 @@ TEST_F(Published, EachClassPublishesItsOwnTexts)
     }
 }
 
+// Cue banners belong to the common controls of version 6, which the program's
+// manifest asks for; this test program has no manifest, so it activates them.
 TEST_F(Published, TextHintIsTheEditsCueBanner)
 {
+    testsupport::TempFolder temp;
+    const std::wstring manifest = temp / L"v6.manifest";
+    testsupport::WriteBytes(manifest,
+                            "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\"><dependency>"
+                            "<dependentAssembly><assemblyIdentity type=\"win32\" name=\"Microsoft.Windows.Common-Controls\" "
+                            "version=\"6.0.0.0\" processorArchitecture=\"*\" publicKeyToken=\"6595b64144ccf1df\" "
+                            "language=\"*\"/></dependentAssembly></dependency></assembly>");
+    ACTCTXW context{};
+    context.cbSize = sizeof context;
+    context.lpSource = manifest.c_str();
+    HANDLE activation = CreateActCtxW(&context);
+    ASSERT_NE(activation, INVALID_HANDLE_VALUE);
+    ULONG_PTR cookie = 0;
+    ASSERT_TRUE(ActivateActCtx(activation, &cookie));
+
     auto* edit = PlaceControl<TEdit>(form, L"edt", form);
     edit->SetTextHint(L"Type a path");
-    form->Show();
+    form->Show(); // the edit's window is made under version 6
+    DeactivateActCtx(0, cookie);
+    ReleaseActCtx(activation);
     wchar_t banner[64] = {};
     ASSERT_TRUE(SendMessageW(static_cast<HWND>(edit->Handle()), EM_GETCUEBANNER, reinterpret_cast<WPARAM>(banner), 64));
     EXPECT_STREQ(banner, L"Type a path");

@@ -93,6 +93,7 @@ protected:
         FrameFixture::SetUp();
         langFolder = TAppDataCore::AppFolder() + L"Lang\\";
         RemoveLangFolder();
+        std::filesystem::create_directories(testsupport::FsPath(langFolder));
     }
     void TearDown() override
     {
@@ -380,12 +381,12 @@ TEST_F(TranslatorTest, UnusableLanguageFilesAreIgnoredWithAWarning)
 
     // Not written over either: a file that cannot be read loses nothing.
     EXPECT_THROW(translator->SaveTranslation(langFolder + L"Big.ini", false), EInOutError);
-    EXPECT_EQ(testsupport::ReadBytes(langFolder + L"Big.ini"), big);
+    EXPECT_TRUE(testsupport::ReadBytes(langFolder + L"Big.ini") == big);
 
-    testsupport::WriteBytes(langFolder + L"Nul.ini", "[LangForm]\r\nbtnClean.Caption=a\0b\r\n"s);
-    translator->SetCurLanguage(langFolder + L"Nul.ini");
+    testsupport::WriteBytes(langFolder + L"Binary.ini", "[LangForm]\r\nbtnClean.Caption=a\0b\r\n"s);
+    translator->SetCurLanguage(langFolder + L"Binary.ini");
     EXPECT_EQ(form->btnClean->Caption(), L"CLEAN && REINSTALL");
-    EXPECT_NE(LogText().find(L"Nul.ini is not a text file."), std::wstring::npos);
+    EXPECT_NE(LogText().find(L"Binary.ini is not a text file."), std::wstring::npos);
 
     // A text longer than any caption: cut, never a crash.
     WriteLang(L"Long.ini", L"[LangForm]\r\nbtnClean.Caption=" + std::wstring(5000, L'W') + L"\r\n");
