@@ -13,8 +13,6 @@ namespace {
 
 TTranslator* Translator() { return AppData ? AppData->Translator : nullptr; }
 
-std::wstring FileNameOf(const std::wstring& Path) { return Path.substr(Path.find_last_of(L'\\') + 1); }
-
 std::wstring TemplateFile() { return TTranslator::GetLangFolder() + TTranslator::DefaultLang; }
 
 // One item per language (owned by the submenu, so no translation touches
@@ -27,7 +25,7 @@ void FillLanguageMenu(TMenuItem* Language, TMenuItem* Template)
     for (const RLanguageChoice& choice : LanguageChoices()) {
         auto* item = new TMenuItem(Language);
         item->Caption = choice.Caption;
-        item->Checked = translator && SameText(translator->CurLanguageName(), FileNameOf(choice.File));
+        item->Checked = translator && SameText(translator->CurLanguage(), choice.File);
         item->OnClick = [file = choice.File](TObject*) {
             if (TTranslator* current = Translator()) current->SetCurLanguage(file);
         };
