@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/uInitialization.h"
+#include "app/uLanguageMenu.h"
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.h"
 #include "core/platform/Platform.h"
@@ -197,6 +198,8 @@ TMainForm::TMainForm(TComponent* AOwner) : TQuillForm(AOwner)
     tmrCountdown->SetEnabled(false);
     tmrCountdown->SetInterval(1000);
     tmrCountdown->OnTimer = [this](TObject* Sender) { tmrCountdownTimer(Sender); };
+
+    AddLanguageMenu(this, [this](const std::wstring& Line) { Log(Line); });
 
     // "Kill now" sits in the top-right corner above the first step, "Check All"
     // at the right end of the last step's row; the rows leave room for them.

@@ -380,6 +380,13 @@ TMemIniFile::TMemIniFile(std::wstring FileName)
 {
 }
 
+TMemIniFile::TMemIniFile(std::wstring FileName, std::wstring_view Text, bool ByteOrderMark)
+    : TCustomIniFile(std::move(FileName)), FDocument(std::make_unique<IniDocument>())
+{
+    FDocument->Lines = TextLines(Text);
+    FDocument->HadByteOrderMark = ByteOrderMark;
+}
+
 TMemIniFile::~TMemIniFile() = default;
 
 void TMemIniFile::UpdateFile() { SaveDocument(*FDocument); }

@@ -128,6 +128,10 @@ public:
     void UpdateFile();
 
 protected:
+    // The document of Text instead of the file's bytes (for files that a
+    // subclass reads by rules of its own); UpdateFile writes it to FileName,
+    // starting with the UTF-8 byte order mark when ByteOrderMark.
+    TMemIniFile(std::wstring FileName, std::wstring_view Text, bool ByteOrderMark);
     void View(const std::function<void(const IniDocument&)>& look) const override;
     void Change(Edit edit) override;
 

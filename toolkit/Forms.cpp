@@ -306,6 +306,7 @@ void TForm::CreateWnd()
     TWinControl::CreateWnd();
     ApplyAlpha();
     ApplyMenu();
+    ApplySystemMenu();
 }
 
 void TForm::SetMenu(TMainMenu* Value)
@@ -330,12 +331,46 @@ void TForm::ApplyMenu()
     Realign();
 }
 
-void TForm::MenuCommand(unsigned Id)
+// System commands keep their low four bits for the system: our ids step by 16.
+constexpr unsigned kSystemIdStep = 16;
+
+void TForm::SetSystemMenu(TPopupMenu* Value)
 {
-    if (Id == 0 || Id > FMenuCommands.size() || !FMenu) return;
-    TMenuItem* item = FMenuCommands[Id - 1];
+    if (Value == FSystemMenu) return;
+    if (FSystemMenu) RemoveFreeNotification(FSystemMenu);
+    FSystemMenu = Value;
+    if (FSystemMenu) FreeNotification(FSystemMenu);
+    ApplySystemMenu();
+}
+
+void TForm::Notification(TComponent* AComponent)
+{
+    TWinControl::Notification(AComponent);
+    if (AComponent == FSystemMenu) SetSystemMenu(nullptr);
+}
+
+void TForm::ApplySystemMenu()
+{
+    if (!FHandle || Parent()) return;
+    HMENU menu = GetSystemMenu(H(FHandle), FALSE);
+    if (!menu) return;
+    for (; FSystemMenuAdded > 0 && GetMenuItemCount(menu) > 0; --FSystemMenuAdded)
+        DeleteMenu(menu, GetMenuItemCount(menu) - 1, MF_BYPOSITION); // destroys sub-menus too
+    FSystemMenuAdded = 0;
+    FSystemCommands.clear();
+    if (!FSystemMenu || FSystemMenu->Items()->Count() == 0) return;
+    const int before = GetMenuItemCount(menu);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    toolkit_internal::FillMenu(menu, FSystemMenu->Items(), FSystemCommands, kSystemIdStep);
+    FSystemMenuAdded = GetMenuItemCount(menu) - before;
+}
+
+void TForm::MenuCommand(const std::vector<TMenuItem*>& Commands, const TMenuItem* Root, unsigned Id)
+{
+    if (Id == 0 || Id > Commands.size() || !Root) return;
+    TMenuItem* item = Commands[Id - 1];
     // Only an item that is still in the menu: one may have gone since the menu was built.
-    std::vector<const TMenuItem*> pending{FMenu->Items()};
+    std::vector<const TMenuItem*> pending{Root};
     while (!pending.empty()) {
         const TMenuItem* at = pending.back();
         pending.pop_back();
@@ -523,7 +558,20 @@ void TForm::WndProc(TMessage& Message)
         break;
     case WM_COMMAND:
         if (Message.LParam == 0 && HIWORD(Message.WParam) == 0) { // a menu command
-            MenuCommand(LOWORD(Message.WParam));
+            MenuCommand(FMenuCommands, FMenu ? FMenu->Items() : nullptr, LOWORD(Message.WParam));
+            Message.Result = 0;
+            return;
+        }
+        break;
+    case WM_INITMENUPOPUP:
+        if (HIWORD(Message.LParam) && FSystemMenu) { // the system menu opens
+            if (FSystemMenu->OnPopup) FSystemMenu->OnPopup(FSystemMenu);
+            ApplySystemMenu();
+        }
+        break;
+    case WM_SYSCOMMAND:
+        if (const unsigned id = (Message.WParam & 0xFFF0) / kSystemIdStep; id > 0 && id <= FSystemCommands.size()) {
+            MenuCommand(FSystemCommands, FSystemMenu ? FSystemMenu->Items() : nullptr, id);
             Message.Result = 0;
             return;
         }

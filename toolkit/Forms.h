@@ -49,6 +49,7 @@ struct TMonitor {
 
 class TMainMenu;
 class TMenuItem;
+class TPopupMenu;
 
 class TForm : public TWinControl {
 public:
@@ -78,6 +79,11 @@ public:
     // The menu bar; nullptr for none. A dialog-style form shows no menu bar.
     TMainMenu* Menu() const { return FMenu; }
     void SetMenu(TMainMenu* Value);
+    // Items added to the window's system menu, below a separator; nullptr for
+    // none. Each time the system menu opens, the menu's OnPopup runs and its
+    // items are read again.
+    TPopupMenu* SystemMenu() const { return FSystemMenu; }
+    void SetSystemMenu(TPopupMenu* Value);
 
     // A second form of the same name under one owner is named Name_1, Name_2, ...
     void SetName(const std::wstring& Value) override;
@@ -125,12 +131,15 @@ protected:
     void BeforeDestruction() override;
     void ParentFontChanged() override;
     void ColorChanged() override;
+    void Notification(TComponent* AComponent) override;
 
 private:
     void ApplyPosition();
     void ApplyAlpha();
     void ApplyMenu();
-    void MenuCommand(unsigned Id);
+    void ApplySystemMenu();
+    // Clicks Commands[Id - 1] if it is still an enabled item below Root.
+    static void MenuCommand(const std::vector<TMenuItem*>& Commands, const TMenuItem* Root, unsigned Id);
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
@@ -146,6 +155,9 @@ private:
     THandle FTooltip = nullptr;
     TMainMenu* FMenu = nullptr;
     std::vector<TMenuItem*> FMenuCommands; // the leaves of the shown menu, by command id - 1
+    TPopupMenu* FSystemMenu = nullptr;
+    std::vector<TMenuItem*> FSystemCommands; // the same for the system menu (ids in steps of 16)
+    int FSystemMenuAdded = 0;                // entries we appended to the system menu
 };
 
 // A container that carries a group of components of its own (they are owned by

@@ -37,8 +37,8 @@ void UpdateToolHint(TForm* Form, TControl* Control, const std::wstring& Text);
 
 // Appends the visible sub-items of Item to the system menu Menu (HMENU), with
 // pop-up menus for items that have sub-items; the command id of a leaf is its
-// position in Commands plus one.
-void FillMenu(void* Menu, const TMenuItem* Item, std::vector<TMenuItem*>& Commands);
+// position in Commands plus one, times IdStep.
+void FillMenu(void* Menu, const TMenuItem* Item, std::vector<TMenuItem*>& Commands, unsigned IdStep = 1);
 // Removes every item of the system menu (and destroys its pop-up menus).
 void ClearMenu(void* Menu);
 

@@ -74,7 +74,7 @@ TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMen
 
 namespace toolkit_internal {
 
-void FillMenu(void* Menu, const TMenuItem* Item, std::vector<TMenuItem*>& Commands)
+void FillMenu(void* Menu, const TMenuItem* Item, std::vector<TMenuItem*>& Commands, unsigned IdStep)
 {
     HMENU menu = static_cast<HMENU>(Menu);
     for (int i = 0; i < Item->Count(); ++i) {
@@ -87,11 +87,11 @@ void FillMenu(void* Menu, const TMenuItem* Item, std::vector<TMenuItem*>& Comman
         UINT flags = MF_STRING | (sub->Checked ? MF_CHECKED : 0) | (sub->Enabled ? 0 : MF_GRAYED);
         if (sub->Count() > 0) {
             HMENU popup = CreatePopupMenu();
-            FillMenu(popup, sub, Commands);
+            FillMenu(popup, sub, Commands, IdStep);
             AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), sub->Caption.c_str());
         } else {
             Commands.push_back(sub);
-            AppendMenuW(menu, flags, Commands.size(), sub->Caption.c_str());
+            AppendMenuW(menu, flags, Commands.size() * IdStep, sub->Caption.c_str());
         }
     }
 }

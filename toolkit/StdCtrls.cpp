@@ -1,6 +1,7 @@
 #include "toolkit/StdCtrls.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.h"
@@ -197,6 +198,13 @@ void TCustomEdit::InitWnd()
     SendMessageW(H(FHandle), EM_SETREADONLY, FReadOnly, 0);
     // Lift the control's own limit (32 767 characters), which would cut text appended from code.
     SendMessageW(H(FHandle), EM_SETLIMITTEXT, 0, 0);
+    if (!FTextHint.empty()) SendMessageW(H(FHandle), EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(FTextHint.c_str()));
+}
+
+void TCustomEdit::SetTextHint(const std::wstring& Value)
+{
+    FTextHint = Value;
+    if (FHandle) SendMessageW(H(FHandle), EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(FTextHint.c_str()));
 }
 
 std::wstring TCustomEdit::GetText() const

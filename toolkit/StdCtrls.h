@@ -87,6 +87,9 @@ public:
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
     void SelectAll();
+    // The grey prompt that a one-line box shows while it is empty (a cue banner).
+    const std::wstring& TextHint() const { return FTextHint; }
+    void SetTextHint(const std::wstring& Value);
     TNotifyEvent OnChange;
 
 protected:
@@ -96,6 +99,7 @@ protected:
 
 private:
     bool FReadOnly = false;
+    std::wstring FTextHint;
 };
 
 // A one-line edit box.

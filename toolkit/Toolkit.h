@@ -46,6 +46,9 @@
 // FixedRows, ColWidths, DefaultRowHeight, Row, Options goRowSelect/goColSizing,
 // BeginUpdate/EndUpdate, GridLineWidth, Cells, OnDrawCell with Canvas()).
 // OnResize after every change of size; DoubleBuffered for self-drawn controls.
+// Published.h: which texts (Caption, Hint, TextHint) each class publishes, for
+// translation. TEdit's TextHint is its cue banner; TForm::SetSystemMenu adds items
+// to the window's system menu.
 // TCanvas (Graphics.h): FillRect, TextRect, TextWidth, FontOverhang.
 // Clipboard (Clipbrd.h): Clipboard().AsText/SetAsText, EClipboardError.
 //
@@ -99,6 +102,7 @@
 #include "toolkit/ImgList.h"
 #include "toolkit/Menus.h"
 #include "toolkit/NumberBox.h"
+#include "toolkit/Published.h"
 #include "toolkit/Spin.h"
 #include "toolkit/StdCtrls.h"
 #include "toolkit/Themes.h"

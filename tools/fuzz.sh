@@ -2,7 +2,7 @@
 # Runs one fuzz harness (fuzz/NAME's libFuzzer program) for SECONDS:
 #   tools/fuzz.sh NAME SECONDS [libFuzzer options...]
 #   tools/fuzz.sh ini 600 -runs=10000000        # ends at whichever comes first
-# Harnesses: logbin ini text copydata (fuzz/CMakeLists.txt). The run starts from
+# Harnesses: logbin ini text copydata lang (fuzz/CMakeLists.txt). The run starts from
 # the seed corpus (fuzz/corpus/NAME) and the inputs found by earlier runs
 # (build/native-fuzz/fuzz/work/NAME, which it adds to). An input that fails is
 # saved in build/native-fuzz/fuzz/findings/NAME/; copy it into fuzz/corpus/NAME

@@ -47,6 +47,8 @@ targets=(Unsnarler)
 { cmake --preset win64 >/dev/null && cmake --build --preset win64 -j2 --target "${targets[@]}"; } || {
   echo "run: build failed" >&2; exit 1; }
 exe="$root/build/win64/app/Unsnarler.exe"
+# The translations we keep go to "Lang\" beside the program (system menu > Language).
+mkdir -p "$root/build/win64/app/Lang" && cp "$root"/lang/*.ini "$root/build/win64/app/Lang/"
 
 source "$root/tools/display.sh"
 had_display=${DISPLAY:-}

@@ -138,7 +138,8 @@ TForm* TAppData::CreateFormWith(const TFactory& Make, bool LogWindow, bool Show,
     TQuillForm* quill = RestoreState(form, AutoState);
     if (Show) form->Show();
     if (quill) quill->FormPostInitialize();
-    if (Translator) Translator->LoadTranslation(form, false);
+    // Forced: the translator applied the language before this form existed.
+    if (Translator) Translator->LoadTranslation(form, true);
     return form;
 }
 

@@ -121,7 +121,8 @@ void TQuillForm::WndProc(TMessage& Message)
     if (Message.Msg == WM_QUILL_POSTINITIALIZE) {
         if (Application->MainForm() == this) TAppDataCore::EndInitialization();
         FormPostInitialize();
-        if (AppData && AppData->Translator) AppData->Translator->LoadTranslation(this, false);
+        // Forced: the translator applied the language before this form existed.
+        if (AppData && AppData->Translator) AppData->Translator->LoadTranslation(this, true);
         Message.Result = 0;
         return;
     }
