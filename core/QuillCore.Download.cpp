@@ -175,7 +175,7 @@ DWORD QueryNumber(HINTERNET request, DWORD query, bool& present)
 // The GET itself. Returns the status code; the body goes into Body, the status
 // text into StatusText.
 DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptions& options, TMemoryStream& body,
-          std::wstring& statusText)
+          std::wstring& statusText, const TDownloadProgress& progress)
 {
     URL_COMPONENTS parts{};
     parts.dwStructSize = sizeof(parts);
@@ -245,6 +245,7 @@ DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptio
         if (isDeclared && static_cast<uint64_t>(body.Size()) + read > declared)
             throw EHttpFailure(L"The server sent more than the " + std::to_wstring(declared) + L" bytes it declared");
         body.Write(std::string_view(chunk.data(), read));
+        if (progress) progress(body.Size(), isDeclared ? static_cast<int64_t>(declared) : -1);
     }
     // A connection that ends early would otherwise pass for a whole, shorter body.
     if (isDeclared && static_cast<uint64_t>(body.Size()) < declared)
@@ -257,7 +258,8 @@ DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptio
 
 std::unique_ptr<TMemoryStream> DownloadToMemory(const std::wstring& URL, std::wstring& ErrorMsg,
                                                 const THttpHeaders& Headers,
-                                                const std::optional<RHttpOptions>& Options)
+                                                const std::optional<RHttpOptions>& Options,
+                                                const TDownloadProgress& Progress)
 {
     ErrorMsg.clear();
     RHttpOptions options;
@@ -269,7 +271,7 @@ std::unique_ptr<TMemoryStream> DownloadToMemory(const std::wstring& URL, std::ws
     auto body = std::make_unique<TMemoryStream>();
     try {
         std::wstring statusText;
-        const DWORD status = Get(URL, Headers, options, *body, statusText);
+        const DWORD status = Get(URL, Headers, options, *body, statusText, Progress);
         if (status != 200) {
             ErrorMsg = L"HTTP error " + std::to_wstring(status) + L": " + statusText;
             return nullptr;
