@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
 
@@ -236,8 +237,14 @@ DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptio
 
     std::string chunk(64 * 1024, '\0');
     for (;;) {
+        // Only what has arrived: a read of a whole chunk waits until the chunk
+        // is full, and progress would move in steps of 64 KiB.
+        DWORD available = 0;
+        Check(WinHttpQueryDataAvailable(request, &available));
+        if (available == 0) break;
         DWORD read = 0;
-        Check(WinHttpReadData(request, chunk.data(), static_cast<DWORD>(chunk.size()), &read));
+        Check(WinHttpReadData(request, chunk.data(), std::min<DWORD>(available, static_cast<DWORD>(chunk.size())),
+                              &read));
         if (read == 0) break;
         if (body.Size() + read > options.MaxResponseSize) RaiseTooLarge(options.MaxResponseSize);
         // Wine's WinHTTP reads on past the declared length; a server that sends

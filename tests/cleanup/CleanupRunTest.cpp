@@ -955,6 +955,7 @@ TEST_F(CleanupRun, RegistryBackupGivesBackTheExactTreeThroughRegImport)
     SeedAwkwardTree();
     const int depth = SeedDeepChain(1000);
     EXPECT_GE(depth, 512) << "the registry let the chain go only this deep";
+    RecordProperty("depth", depth);
     const TTreeSnapshot before = Snapshot(HKEY_CURRENT_USER, kUserTree);
     ASSERT_EQ(before.size(), 1u + 1 + 6 + 41 + 1 + 1 + static_cast<size_t>(depth));
 
@@ -969,8 +970,12 @@ TEST_F(CleanupRun, RegistryBackupGivesBackTheExactTreeThroughRegImport)
     ASSERT_FALSE(KeyExists(HKEY_CURRENT_USER, kUserTree));
 
     ImportBackup(backups[0]);
-    const TTreeSnapshot after = Snapshot(HKEY_CURRENT_USER, kUserTree);
-    EXPECT_EQ("", FirstDifference(before, after));
+    // Every byte is back but for one thing no import can do: the system gives
+    // a string value set without its terminating zero one (the file keeps the
+    // bytes exactly, as hex(1)).
+    TTreeSnapshot expected = before;
+    expected[L""][L"Unterminated"].second += std::string(2, '\0');
+    EXPECT_EQ("", FirstDifference(expected, Snapshot(HKEY_CURRENT_USER, kUserTree)));
 }
 
 // A tree that cannot be saved whole is not deleted: the reason, "Not deleted",
@@ -1089,8 +1094,9 @@ TEST_F(CleanupRun, DownloadShowsItsProgressInTheStatusBarAndTheBar)
             }
         }
         EXPECT_EQ(c.declared, barShown);
-        if (c.declared)
+        if (c.declared) {
             EXPECT_EQ(100, barMax);
+        }
         // The countdown has taken the bar over.
         EXPECT_TRUE(app.ProgressVisible());
         EXPECT_EQ(900, app.ProgressMax());
