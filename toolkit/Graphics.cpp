@@ -21,6 +21,12 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
+int CALLBACK NoteFoundFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
+{
+    *reinterpret_cast<bool*>(found) = true;
+    return 0; // one is enough
+}
+
 bool FaceIsInstalled(const std::wstring& face)
 {
     LOGFONTW wanted{};
@@ -28,13 +34,7 @@ bool FaceIsInstalled(const std::wstring& face)
     lstrcpynW(wanted.lfFaceName, face.c_str(), LF_FACESIZE);
     bool found = false;
     HDC dc = GetDC(nullptr);
-    EnumFontFamiliesExW(
-        dc, &wanted,
-        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM result) -> int {
-            *reinterpret_cast<bool*>(result) = true;
-            return 0; // one is enough
-        },
-        reinterpret_cast<LPARAM>(&found), 0);
+    EnumFontFamiliesExW(dc, &wanted, NoteFoundFace, reinterpret_cast<LPARAM>(&found), 0);
     ReleaseDC(nullptr, dc);
     return found;
 }
@@ -44,13 +44,15 @@ bool FaceIsInstalled(const std::wstring& face)
 std::wstring InstalledFontFace(const std::wstring& Face)
 {
     // Metric-compatible faces first (same widths, so text laid out for the
-    // original fits), then near faces that are no wider.
+    // original fits), then near faces that are no wider: Carlito, a humanist
+    // sans like Segoe UI, is narrower at the same height.
     static const struct {
         const wchar_t* Face;
         std::vector<const wchar_t*> Alternatives;
     } alternatives[] = {
+        {L"Segoe UI", {L"Selawik", L"Carlito", L"DejaVu Sans Condensed"}},
         {L"Calibri", {L"Carlito", L"Liberation Sans Narrow", L"Arial Narrow", L"DejaVu Sans Condensed"}},
-        {L"Cambria", {L"Caladea", L"Liberation Serif", L"Times New Roman"}},
+        {L"Cambria", {L"Caladea"}},
         {L"Arial", {L"Liberation Sans", L"Arimo"}},
         {L"Times New Roman", {L"Liberation Serif", L"Tinos"}},
         {L"Courier New", {L"Liberation Mono", L"Cousine"}},

@@ -178,10 +178,12 @@ TEST_F(MainFormTest, DownloadProgressShowsInTheStatusBarAndTheBar)
     FForm->StopCountdown();
 }
 
-// The window as drawn, through the font the system really selected: a Wine
-// prefix has no Calibri, so a metric-compatible face stands in, every step's
+// The window through the fonts the system really selected for its controls: a
+// Wine prefix has neither Segoe UI nor Calibri, so installed faces that fit
+// stand in (not the much wider face the system would pick), every step's
 // caption fits beside its check mark, the group box's caption sits above the
-// first step, and the big button is bold at 17 pixels.
+// first step, and the big button's font is bold at 17 pixels. (A system theme
+// may draw a button's text in a font of its own; that is not seen here.)
 TEST_F(MainFormTest, EveryCaptionFitsThroughTheFontActuallyDrawn)
 {
     struct TDrawn {
@@ -204,8 +206,18 @@ TEST_F(MainFormTest, EveryCaptionFitsThroughTheFontActuallyDrawn)
         ReleaseDC(window, dc);
         return result;
     };
-    const std::wstring face = InstalledFontFace(L"Calibri");
-    EXPECT_TRUE(face == L"Calibri" || face == L"Carlito") << WideToUtf8(face);
+    // As the application object prepares it, the window takes the
+    // application's font, Segoe UI at 10 points; the big button keeps its own.
+    const std::wstring savedName = Application->DefaultFont().Name();
+    const int savedHeight = Application->DefaultFont().Height();
+    Application->DefaultFont().SetName(L"Segoe UI");
+    Application->DefaultFont().SetSize(10);
+    FForm->SetParentFont(true);
+    Application->DefaultFont().SetName(savedName);
+    Application->DefaultFont().SetHeight(savedHeight);
+    const std::wstring face = InstalledFontFace(L"Segoe UI");
+    const std::wstring buttonFace = InstalledFontFace(L"Calibri");
+    EXPECT_TRUE(buttonFace == L"Calibri" || buttonFace == L"Carlito") << WideToUtf8(buttonFace);
 
     // The check mark and the gap after it, as the system draws check boxes.
     const int markWidth = GetSystemMetrics(SM_CXMENUCHECK) + 6;
@@ -223,7 +235,7 @@ TEST_F(MainFormTest, EveryCaptionFitsThroughTheFontActuallyDrawn)
     EXPECT_LE(caption.Extent.cy, FForm->btnKill->Top()) << "the caption runs into \"Kill now\"";
 
     const TDrawn bold = drawn(FForm->btnClean, L"CLEAN & REINSTALL");
-    EXPECT_EQ(WideToUtf8(face), WideToUtf8(bold.Face));
+    EXPECT_EQ(WideToUtf8(buttonFace), WideToUtf8(bold.Face));
     EXPECT_GE(bold.Metrics.tmWeight, FW_BOLD);
     EXPECT_EQ(17, bold.Metrics.tmHeight - bold.Metrics.tmInternalLeading);
     EXPECT_LE(bold.Extent.cx, FForm->btnClean->ClientWidth());
