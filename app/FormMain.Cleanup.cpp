@@ -359,9 +359,12 @@ std::wstring DownloadProgressText(int64_t Received, int64_t Total)
 
 void TMainForm::DownloadDone(TWinInetObj* Sender)
 {
-    // The download's progress gives the bar and the status line back.
-    pbCountdown->SetVisible(false);
-    SetStatus(L"Working...");
+    // The download's progress gives the bar and the status line back (unless
+    // a countdown of an earlier run has them).
+    if (!tmrCountdown->Enabled()) {
+        pbCountdown->SetVisible(false);
+        SetStatus(L"Working...");
+    }
     if (Sender->DownloadSuccess()) {
         try {
             Sender->Data()->SaveToFile(FInstallerPath);

@@ -11,6 +11,7 @@
 #include "app/FormMain.h"
 #include "core/QuillCore.Encoding.h"
 #include "core/platform/Platform.h"
+#include "visual/QuillVcl.Internet.Download.Thread.h"
 #include "tests/support/UiDriver.h"
 
 namespace {
@@ -175,6 +176,12 @@ TEST_F(MainFormTest, DownloadProgressShowsInTheStatusBarAndTheBar)
     EXPECT_EQ(L"Installer running... 15:00 remaining", Status());
     EXPECT_EQ(900, FForm->pbCountdown->Max());
     EXPECT_EQ(900, FForm->pbCountdown->Position());
+    // Nor does the download's end take the bar from the countdown.
+    TWinInetObj failed; // never started: no data
+    FForm->SetControlsEnabled(false);
+    FForm->DownloadDone(&failed);
+    EXPECT_TRUE(FForm->pbCountdown->Visible());
+    EXPECT_EQ(900, FForm->pbCountdown->Max());
     FForm->StopCountdown();
 }
 
