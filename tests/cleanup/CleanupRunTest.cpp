@@ -1065,8 +1065,12 @@ TEST_F(CleanupRun, DownloadShowsItsProgressInTheStatusBarAndTheBar)
             [&] {
                 // Done once a line follows "  Save to: ".
                 const bool done = app.MemoLines().size() > 4;
+                // A text read while it changes can come out cut: only one read
+                // twice alike counts.
                 const std::wstring status = app.Status();
-                if (!done && status.starts_with(L"Working... downloading") && (texts.empty() || texts.back() != status))
+                const bool steady = status == app.Status();
+                if (!done && steady && status.starts_with(L"Working... downloading") &&
+                    (texts.empty() || texts.back() != status))
                     texts.push_back(status);
                 if (!done && app.ProgressVisible()) {
                     barShown = true;
