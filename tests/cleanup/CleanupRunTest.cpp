@@ -1072,9 +1072,14 @@ TEST_F(CleanupRun, DownloadShowsItsProgressInTheStatusBarAndTheBar)
                 if (!done && steady && status.starts_with(L"Working... downloading") &&
                     (texts.empty() || texts.back() != status))
                     texts.push_back(status);
+                // The bar is the download's when a progress text still shows
+                // after it was read (the countdown takes it over at the end).
                 if (!done && app.ProgressVisible()) {
-                    barShown = true;
-                    barMax = app.ProgressMax();
+                    const int max = app.ProgressMax();
+                    if (app.Status().starts_with(L"Working... downloading")) {
+                        barShown = true;
+                        barMax = max;
+                    }
                 }
                 return done;
             },
