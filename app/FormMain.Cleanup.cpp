@@ -5,17 +5,20 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 
+#include "core/QuillCore.AppData.h"
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
 #include "visual/QuillVcl.Common.ExecuteProc.h"
 #include "visual/QuillVcl.Common.IO.h"
 #include "visual/QuillVcl.Common.Registry.h"
+#include "visual/QuillVcl.Common.RegistryExport.h"
 #include "visual/QuillVcl.Common.Signature.h"
 #include "visual/QuillVcl.Common.SignedLaunch.h"
 #include "visual/QuillVcl.Internet.Download.Thread.h"
@@ -78,6 +81,16 @@ unsigned CountdownInterval()
     const std::wstring requested = platform::EnvironmentVariable(L"QUILL_TEST_COUNTDOWN_INTERVAL_MS");
     const unsigned interval = static_cast<unsigned>(std::wcstoul(requested.c_str(), nullptr, 10));
     return interval > 0 ? interval : 1000;
+}
+
+// Bytes in megabytes with one decimal, in the user's notation ("2.1" or "2,1").
+std::wstring Megabytes(int64_t bytes)
+{
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    std::wstring result = text;
+    std::replace(result.begin(), result.end(), L'.', platform::DecimalSeparator());
+    return result;
 }
 
 } // namespace
@@ -164,18 +177,65 @@ void TMainForm::DeleteRegistryStep(HKEY Root, const std::wstring& RootName, cons
                                    const std::wstring& FailureLine)
 {
     Log(L"Deleting " + RootName + L"\\" + Key + L"...");
-    if (!RegistryKeyExists(Root, Key))
+    if (!RegistryKeyExists(Root, Key)) {
         Log(L"  Key not found (already clean)");
-    else
-        Log(DeleteRegistryTree(Root, Key) ? L"  Deleted successfully" : FailureLine);
+        return;
+    }
+    // The Recycle Bin cannot take a registry tree back: a .reg file can. A tree
+    // that could not be saved whole is not deleted.
+    std::wstring backup;
+    try {
+        backup = BackupRegistryTree(Root, RootName, Key);
+    } catch (const std::exception& e) {
+        Log(L"  Backup FAILED: " + ExceptionMessage(e));
+        Log(L"  Not deleted");
+        return;
+    }
+    Log(L"  Backup: " + backup);
+    Log(DeleteRegistryTree(Root, Key) ? L"  Deleted successfully" : FailureLine);
+}
+
+std::wstring TMainForm::BackupRegistryTree(HKEY Root, const std::wstring& RootName, const std::wstring& Key)
+{
+    // "HKCU Blizzard Entertainment 2026-12-15 093012": the tree and the moment.
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t moment[32];
+    std::swprintf(moment, 32, L" %04u-%02u-%02u %02u%02u%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
+                  now.wMinute, now.wSecond);
+    const std::wstring treeName = Key.substr(Key.find_last_of(L'\\') + 1);
+    return SaveRegistryExport(Root, Key, TAppDataCore::AppDataFolder(true) + L"Backups\\",
+                              RootName + L" " + treeName + moment);
 }
 
 bool TMainForm::DeleteRegistryTree(HKEY Root, const std::wstring& Key)
 {
-    // Children first: a key that still has subkeys cannot be deleted.
-    for (const std::wstring& name : RegistrySubKeyNames(Root, Key))
-        DeleteRegistryTree(Root, Key + L"\\" + name);
-    return RegistryDeleteKey(Root, Key);
+    // Depth first, children before their parent: a key that still has subkeys
+    // cannot be deleted. The keys still to visit wait in a list rather than on
+    // the call stack, so a tree of any depth is deleted. A key whose subkeys
+    // were listed once is deleted when it comes up again; the result is that
+    // of the last deletion, the key itself.
+    struct TPending {
+        std::wstring Key;
+        bool ChildrenListed;
+    };
+    std::vector<TPending> pending{{Key, false}};
+    bool deleted = false;
+    while (!pending.empty()) {
+        TPending& top = pending.back();
+        if (top.ChildrenListed) {
+            deleted = RegistryDeleteKey(Root, top.Key);
+            pending.pop_back();
+            continue;
+        }
+        top.ChildrenListed = true;
+        const std::wstring parent = top.Key; // the list grows below: top may move
+        const std::vector<std::wstring> names = RegistrySubKeyNames(Root, parent);
+        // Reversed onto the list, so the children are handled in the listed order.
+        for (auto name = names.rbegin(); name != names.rend(); ++name)
+            pending.push_back({parent + L"\\" + *name, false});
+    }
+    return deleted;
 }
 
 void TMainForm::DeleteFolder(const std::wstring& Path, const std::wstring& Label)
@@ -256,6 +316,8 @@ bool TMainForm::ReuseOrDownloadInstaller()
         Log(L"  Save to: " + FInstallerPath);
         auto worker = std::make_unique<TWinInetObj>();
         worker->SetOnDownloadDone([this](TWinInetObj* Sender) { DownloadDone(Sender); });
+        worker->SetOnDownloadProgress(
+            [this](TWinInetObj* Sender, int64_t Received, int64_t Total) { DownloadProgress(Sender, Received, Total); });
         worker->HttpOptions().MaxResponseSize = settings.MaxDownloadSize;
         worker->SetURL(settings.Server + kInstallerUrlPath);
         worker->Start();
@@ -270,8 +332,39 @@ bool TMainForm::ReuseOrDownloadInstaller()
     }
 }
 
+void TMainForm::DownloadProgress(TWinInetObj* /*Sender*/, int64_t Received, int64_t Total)
+{
+    // A countdown left from an earlier run keeps the bar and the status line:
+    // it watches an installer that runs.
+    if (tmrCountdown->Enabled())
+        return;
+    SetStatus(DownloadProgressText(Received, Total));
+    if (Total > 0) {
+        pbCountdown->SetMax(100);
+        pbCountdown->SetPosition(static_cast<int>(std::min<int64_t>(Received * 100 / Total, 100)));
+    }
+    pbCountdown->SetVisible(Total > 0);
+}
+
+std::wstring DownloadProgressText(int64_t Received, int64_t Total)
+{
+    std::wstring text = L"Working... downloading ";
+    if (Total > 0)
+        text += std::to_wstring(std::min<int64_t>(Received * 100 / Total, 100)) + L" % (" + Megabytes(Received) +
+                L" of " + Megabytes(Total) + L" MB)";
+    else
+        text += L"(" + Megabytes(Received) + L" MB)";
+    return text;
+}
+
 void TMainForm::DownloadDone(TWinInetObj* Sender)
 {
+    // The download's progress gives the bar and the status line back (unless
+    // a countdown of an earlier run has them).
+    if (!tmrCountdown->Enabled()) {
+        pbCountdown->SetVisible(false);
+        SetStatus(L"Working...");
+    }
     if (Sender->DownloadSuccess()) {
         try {
             Sender->Data()->SaveToFile(FInstallerPath);

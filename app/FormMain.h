@@ -72,6 +72,8 @@ public:
     void DeleteFolder(const std::wstring& Path, const std::wstring& Label);
     void ResetWMI();
     void DownloadDone(TWinInetObj* Sender);
+    // Shows how far the download is, in the status bar and the progress bar.
+    void DownloadProgress(TWinInetObj* Sender, int64_t Received, int64_t Total);
     // Frees the download worker, if any, without waiting for its thread.
     void ReleaseDownloader();
     void RunInstaller();
@@ -100,6 +102,9 @@ private:
     // One registry step: the heading, then whether the tree was there and went.
     void DeleteRegistryStep(HKEY Root, const std::wstring& RootName, const std::wstring& Key,
                             const std::wstring& FailureLine);
+    // Saves the tree as a new .reg file in "Backups\" of the data folder and
+    // returns its path; raises with the reason when it cannot.
+    std::wstring BackupRegistryTree(HKEY Root, const std::wstring& RootName, const std::wstring& Key);
     // The installer phase with "Download" ticked: true when the run ends now
     // (a recent copy reused), false when a download has started.
     bool ReuseOrDownloadInstaller();
@@ -118,6 +123,10 @@ const std::vector<std::wstring>& BlizzardProcessNames();
 // none is found: from the game's registered icon path, else one of the two
 // standard installation folders.
 std::wstring DetectSC2Path();
+
+// The status text during the download: "Working... downloading 45 % (2.1 of
+// 4.7 MB)", or "Working... downloading (2.1 MB)" when Total is unknown (-1).
+std::wstring DownloadProgressText(int64_t Received, int64_t Total);
 
 // The re-link help that "Info" appends to the log, one entry per line.
 const std::vector<std::wstring>& HelpLocateLines();

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
 
@@ -175,7 +176,7 @@ DWORD QueryNumber(HINTERNET request, DWORD query, bool& present)
 // The GET itself. Returns the status code; the body goes into Body, the status
 // text into StatusText.
 DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptions& options, TMemoryStream& body,
-          std::wstring& statusText)
+          std::wstring& statusText, const TDownloadProgress& progress)
 {
     URL_COMPONENTS parts{};
     parts.dwStructSize = sizeof(parts);
@@ -236,8 +237,14 @@ DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptio
 
     std::string chunk(64 * 1024, '\0');
     for (;;) {
+        // Only what has arrived: a read of a whole chunk waits until the chunk
+        // is full, and progress would move in steps of 64 KiB.
+        DWORD available = 0;
+        Check(WinHttpQueryDataAvailable(request, &available));
+        if (available == 0) break;
         DWORD read = 0;
-        Check(WinHttpReadData(request, chunk.data(), static_cast<DWORD>(chunk.size()), &read));
+        Check(WinHttpReadData(request, chunk.data(), std::min<DWORD>(available, static_cast<DWORD>(chunk.size())),
+                              &read));
         if (read == 0) break;
         if (body.Size() + read > options.MaxResponseSize) RaiseTooLarge(options.MaxResponseSize);
         // Wine's WinHTTP reads on past the declared length; a server that sends
@@ -245,6 +252,7 @@ DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptio
         if (isDeclared && static_cast<uint64_t>(body.Size()) + read > declared)
             throw EHttpFailure(L"The server sent more than the " + std::to_wstring(declared) + L" bytes it declared");
         body.Write(std::string_view(chunk.data(), read));
+        if (progress) progress(body.Size(), isDeclared ? static_cast<int64_t>(declared) : -1);
     }
     // A connection that ends early would otherwise pass for a whole, shorter body.
     if (isDeclared && static_cast<uint64_t>(body.Size()) < declared)
@@ -257,7 +265,8 @@ DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptio
 
 std::unique_ptr<TMemoryStream> DownloadToMemory(const std::wstring& URL, std::wstring& ErrorMsg,
                                                 const THttpHeaders& Headers,
-                                                const std::optional<RHttpOptions>& Options)
+                                                const std::optional<RHttpOptions>& Options,
+                                                const TDownloadProgress& Progress)
 {
     ErrorMsg.clear();
     RHttpOptions options;
@@ -269,7 +278,7 @@ std::unique_ptr<TMemoryStream> DownloadToMemory(const std::wstring& URL, std::ws
     auto body = std::make_unique<TMemoryStream>();
     try {
         std::wstring statusText;
-        const DWORD status = Get(URL, Headers, options, *body, statusText);
+        const DWORD status = Get(URL, Headers, options, *body, statusText, Progress);
         if (status != 200) {
             ErrorMsg = L"HTTP error " + std::to_wstring(status) + L": " + statusText;
             return nullptr;

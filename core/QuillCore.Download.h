@@ -2,6 +2,7 @@
 // One HTTP(S) GET into memory, on the system's HTTP client (WinHTTP).
 // Windows only: this unit is left out of the POSIX build.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,10 +34,16 @@ std::wstring DefaultUserAgent();
 
 using THttpHeaders = std::vector<std::pair<std::wstring, std::wstring>>;
 
+// Called on the transfer's thread after each piece of the body: the bytes
+// received so far and the declared length, or -1 when the server declared none.
+using TDownloadProgress = std::function<void(int64_t Received, int64_t Total)>;
+
 // GETs URL and returns the response body (possibly empty), or nil with ErrorMsg
 // saying why: "HTTP error <code>: <status text>" when the final answer is not
 // exactly 200, "Download error: <message>" when the transfer itself failed.
-// ErrorMsg is empty on success. Headers are extra request headers.
+// ErrorMsg is empty on success. Headers are extra request headers; Progress,
+// when given, follows the body as it arrives.
 std::unique_ptr<TMemoryStream> DownloadToMemory(const std::wstring& URL, std::wstring& ErrorMsg,
                                                 const THttpHeaders& Headers = {},
-                                                const std::optional<RHttpOptions>& Options = std::nullopt);
+                                                const std::optional<RHttpOptions>& Options = std::nullopt,
+                                                const TDownloadProgress& Progress = nullptr);

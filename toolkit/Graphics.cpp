@@ -19,6 +19,66 @@ using namespace Gdiplus::DllExports;
 
 // ---------------------------------------------------------------- TFont
 
+namespace {
+
+int CALLBACK NoteFoundFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
+{
+    *reinterpret_cast<bool*>(found) = true;
+    return 0; // one is enough
+}
+
+bool FaceIsInstalled(const std::wstring& face)
+{
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(wanted.lfFaceName, face.c_str(), LF_FACESIZE);
+    bool found = false;
+    HDC dc = GetDC(nullptr);
+    EnumFontFamiliesExW(dc, &wanted, NoteFoundFace, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, dc);
+    return found;
+}
+
+} // namespace
+
+std::wstring InstalledFontFace(const std::wstring& Face)
+{
+    // Metric-compatible faces first (same widths, so text laid out for the
+    // original fits), then near faces that are no wider: Carlito, a humanist
+    // sans like Segoe UI, is narrower at the same height.
+    static const struct {
+        const wchar_t* Face;
+        std::vector<const wchar_t*> Alternatives;
+    } alternatives[] = {
+        {L"Segoe UI", {L"Selawik", L"Carlito", L"DejaVu Sans Condensed"}},
+        {L"Calibri", {L"Carlito", L"Liberation Sans Narrow", L"Arial Narrow", L"DejaVu Sans Condensed"}},
+        {L"Cambria", {L"Caladea"}},
+        {L"Arial", {L"Liberation Sans", L"Arimo"}},
+        {L"Times New Roman", {L"Liberation Serif", L"Tinos"}},
+        {L"Courier New", {L"Liberation Mono", L"Cousine"}},
+        {L"Arial Narrow", {L"Liberation Sans Narrow"}},
+    };
+    static std::mutex guard;
+    static std::vector<std::pair<std::wstring, std::wstring>> known; // asked -> drawn
+    std::lock_guard lock(guard);
+    for (const auto& [asked, drawn] : known)
+        if (lstrcmpiW(asked.c_str(), Face.c_str()) == 0) return drawn;
+
+    std::wstring drawn = Face;
+    if (!FaceIsInstalled(Face))
+        for (const auto& entry : alternatives)
+            if (lstrcmpiW(entry.Face, Face.c_str()) == 0) {
+                for (const wchar_t* alternative : entry.Alternatives)
+                    if (FaceIsInstalled(alternative)) {
+                        drawn = alternative;
+                        break;
+                    }
+                break;
+            }
+    known.emplace_back(Face, drawn);
+    return drawn;
+}
+
 TFont::TFont() = default;
 
 TFont::~TFont() { FreeHandle(); }
@@ -105,7 +165,7 @@ THandle TFont::Handle() const
         lf.lfStrikeOut = FStyle.Contains(fsStrikeOut) ? 1 : 0;
         lf.lfCharSet = static_cast<BYTE>(FCharset);
         lf.lfQuality = DEFAULT_QUALITY;
-        lstrcpynW(lf.lfFaceName, FName.c_str(), LF_FACESIZE);
+        lstrcpynW(lf.lfFaceName, InstalledFontFace(FName).c_str(), LF_FACESIZE);
         FHandle = CreateFontIndirectW(&lf);
     }
     return FHandle;

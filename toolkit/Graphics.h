@@ -55,6 +55,13 @@ private:
     mutable THandle FHandle = nullptr;
 };
 
+// The face that is drawn for a requested one: the face itself when it is
+// installed, else the first installed face of the same metrics (Carlito for
+// Calibri, Selawik for Segoe UI, Liberation Sans for Arial, ...; a Wine prefix
+// has none of the Windows fonts), else a near face that is no wider, else the
+// face as asked (the system then picks one of its own, often a much wider one).
+std::wstring InstalledFontFace(const std::wstring& Face);
+
 // The fill of a drawn shape: a colour, or bsClear for none.
 enum TBrushStyle { bsSolid, bsClear };
 class TBrush : public TObject {

@@ -80,12 +80,11 @@ if [ $demo -eq 1 ]; then
 fi
 if { [ "$prefix" = "$root/build/run/wineprefix" ] || [ "$prefix" = "$root/build/run/demo-prefix" ]; } &&
    [ ! -f "$prefix/.unsnarler-setup" ]; then
-  # Our own prefixes only: Wine has no Calibri, the window's font, but Carlito has
-  # its metrics; and Wine draws the window frames itself (a virtual display has
-  # no window manager to do it), so the screenshot shows the caption.
+  # Our own prefixes only: Wine draws the window frames itself (a virtual
+  # display has no window manager to do it), so the screenshot shows the
+  # caption. (Wine has no Calibri, the window's font: the program itself draws
+  # with Carlito, which has its metrics, as it does in a player's prefix.)
   "$root/tools/wine-prefix.sh" "$prefix"
-  WINEPREFIX="$prefix" WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\Fonts\Replacements' \
-    /v Calibri /t REG_SZ /d Carlito /f >/dev/null 2>&1 &&
   WINEPREFIX="$prefix" WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\X11 Driver' \
     /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 && touch "$prefix/.unsnarler-setup"
 fi

@@ -22,6 +22,8 @@ Paths it answers (besides --serve files):
   /endless                  200 and a body that never ends (until the client leaves)
   /slow/MS                  200 after MS milliseconds
   /slow/MS/REST             the answer for /REST, after MS milliseconds
+  /paced/MS/REST            the answer for /REST, its body sent in 20 pieces over MS milliseconds
+  /undeclared/REST          the answer for /REST without a Content-Length
   /cookie/set               302 with a cookie to /cookie/check
   /cookie/check             200, the Cookie header received (or "no cookie")
   /echo/user-agent          200, the User-Agent header received
@@ -68,14 +70,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, format, *args):  # quiet: the tests read /_log instead
         pass
 
+    pace_seconds = 0  # set by /paced/: the body is spread over this time
+    undeclared = False  # set by /undeclared/: no Content-Length
+
     def send_body(self, body, code=200, content_type="application/octet-stream", declared=True):
         self.send_response(code)
         self.send_header("Content-Type", content_type)
-        if declared:
+        if declared and not self.undeclared:
             self.send_header("Content-Length", str(len(body)))
         self.send_header("Connection", "close")
         self.end_headers()
-        self.wfile.write(body)
+        if not self.pace_seconds:
+            self.wfile.write(body)
+            return
+        pieces = 20
+        for i in range(pieces):
+            self.wfile.write(body[len(body) * i // pieces:len(body) * (i + 1) // pieces])
+            self.wfile.flush()
+            time.sleep(self.pace_seconds / pieces)
 
     def redirect(self, location, cookie=None):
         self.send_response(302)
@@ -128,6 +140,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif len(parts) > 2 and parts[0] == "slow" and parts[1].isdigit():
             time.sleep(int(parts[1]) / 1000)
             self.route("/" + "/".join(parts[2:]), parts[2:])
+        elif len(parts) > 2 and parts[0] == "paced" and parts[1].isdigit():
+            self.pace_seconds = int(parts[1]) / 1000
+            self.route("/" + "/".join(parts[2:]), parts[2:])
+        elif len(parts) > 1 and parts[0] == "undeclared":
+            self.undeclared = True
+            self.route("/" + "/".join(parts[1:]), parts[1:])
         elif path == "/cookie/set":
             self.redirect("/cookie/check", cookie="quill=1; Path=/")
         elif path == "/cookie/check":

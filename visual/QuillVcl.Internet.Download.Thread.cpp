@@ -1,5 +1,6 @@
 #include "visual/QuillVcl.Internet.Download.Thread.h"
 
+#include <chrono>
 #include <cwctype>
 #include <exception>
 #include <mutex>
@@ -53,10 +54,41 @@ void TWinInetObj::Start()
 
 void TWinInetObj::Execute(TWinInetObj* Self, std::shared_ptr<TShared> Shared, std::wstring Url, RHttpOptions Options)
 {
+    // Progress goes to the interface thread at most every kProgressInterval,
+    // the first piece at once; the handler is read, like the completion's,
+    // only while the owner still holds the worker.
+    constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+    std::chrono::steady_clock::time_point lastReport;
+    bool reported = false;
+    auto progress = [&](int64_t received, int64_t total) {
+        const auto now = std::chrono::steady_clock::now();
+        if (reported && now - lastReport < kProgressInterval) return;
+        {
+            std::lock_guard lock(Shared->Mutex);
+            if (Shared->Released || !Self->FOnDownloadProgress) return;
+        }
+        reported = true;
+        lastReport = now;
+        try {
+            Application->Synchronize([Self, Shared, received, total] {
+                TDownloadProgressEvent handler;
+                {
+                    std::lock_guard lock(Shared->Mutex);
+                    if (Shared->Released) return;
+                    handler = Self->FOnDownloadProgress;
+                }
+                handler(Self, received, total);
+            });
+        } catch (...) {
+            // A failing handler is the interface thread's error; the transfer goes on.
+            platform::QueueToMainThread([error = std::current_exception()] { std::rethrow_exception(error); });
+        }
+    };
+
     std::wstring error;
     std::unique_ptr<TMemoryStream> data;
     try { // nothing may escape a thread's body
-        data = DownloadToMemory(Url, error, {}, Options);
+        data = DownloadToMemory(Url, error, {}, Options, progress);
     } catch (const std::exception& e) {
         error = L"Download error: " + ExceptionMessage(e);
     }

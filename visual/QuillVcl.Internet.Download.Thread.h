@@ -14,6 +14,8 @@
 
 class TWinInetObj;
 using TDownloadDoneEvent = std::function<void(TWinInetObj* Sender)>;
+// Received: bytes so far; Total: the declared length, or -1 when none was declared.
+using TDownloadProgressEvent = std::function<void(TWinInetObj* Sender, int64_t Received, int64_t Total)>;
 
 class TWinInetObj {
 public:
@@ -36,6 +38,12 @@ public:
     const TDownloadDoneEvent& OnDownloadDone() const noexcept { return FOnDownloadDone; }
     void SetOnDownloadDone(TDownloadDoneEvent Handler) { FOnDownloadDone = std::move(Handler); }
 
+    // Called on the interface thread while the body arrives, at most ten times
+    // a second, through the same blocking hand-off as OnDownloadDone and never
+    // after it. Set before Start.
+    const TDownloadProgressEvent& OnDownloadProgress() const noexcept { return FOnDownloadProgress; }
+    void SetOnDownloadProgress(TDownloadProgressEvent Handler) { FOnDownloadProgress = std::move(Handler); }
+
     // The client settings of the transfer; set by RHttpOptions::Reset. Change
     // them before Start (the installer download takes its size limit from here).
     RHttpOptions& HttpOptions() noexcept { return FHttpOptions; }
@@ -55,6 +63,7 @@ private:
     std::unique_ptr<TMemoryStream> FData;
     std::wstring FHttpRetCode;
     TDownloadDoneEvent FOnDownloadDone;
+    TDownloadProgressEvent FOnDownloadProgress;
     RHttpOptions FHttpOptions;
     // What the thread and the owner both reach: the owner's release mark.
     std::shared_ptr<TShared> FShared;

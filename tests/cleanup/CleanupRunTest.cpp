@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <sddl.h>
 
 #include <algorithm>
@@ -223,11 +224,20 @@ Lines KillLines(const std::map<std::wstring, bool>& running)
     return lines;
 }
 
-Lines RegistryLines(bool present)
+// Both registry steps; a present tree is backed up (Backups: the two files'
+// paths, the current user's first) and deleted.
+Lines RegistryLines(bool present, const Lines& backups = {})
 {
-    const wchar_t* result = present ? L"  Deleted successfully" : L"  Key not found (already clean)";
-    return {L"Deleting HKCU\\Software\\Blizzard Entertainment...", result, L"",
-            L"Deleting HKLM\\SOFTWARE\\WOW6432Node\\Blizzard Entertainment...", result, L""};
+    if (!present)
+        return {L"Deleting HKCU\\Software\\Blizzard Entertainment...", L"  Key not found (already clean)", L"",
+                L"Deleting HKLM\\SOFTWARE\\WOW6432Node\\Blizzard Entertainment...", L"  Key not found (already clean)",
+                L""};
+    const std::wstring userBackup = backups.size() > 0 ? backups[0] : L"?";
+    const std::wstring machineBackup = backups.size() > 1 ? backups[1] : L"?";
+    return {L"Deleting HKCU\\Software\\Blizzard Entertainment...", L"  Backup: " + userBackup,
+            L"  Deleted successfully", L"",
+            L"Deleting HKLM\\SOFTWARE\\WOW6432Node\\Blizzard Entertainment...", L"  Backup: " + machineBackup,
+            L"  Deleted successfully", L""};
 }
 
 // The folder steps of the default ticks (all but the documents folder).
@@ -381,9 +391,21 @@ public:
         return ui::WaitUntil([&] { return Status() == text; }, timeout);
     }
     bool ProgressVisible() const { return ui::IsVisible(FProgress); }
+    int ProgressMax() const { return static_cast<int>(SendMessageW(FProgress, PBM_GETRANGE, FALSE, 0)); }
 
     ui::Hwnd Window() const { return FWindow; }
+    // The program's data folder (it runs portable), with a trailing backslash.
+    const std::wstring& Folder() const { return FFolder; }
     std::wstring IniFile() const { return FFolder + L"Unsnarler.ini"; }
+    // The paths of the files in the data folder's "Backups", sorted by name.
+    Lines Backups() const
+    {
+        Lines paths;
+        for (const platform::FolderEntry& entry : platform::ListFolder(FFolder + L"Backups"))
+            paths.push_back(FFolder + L"Backups\\" + entry.Name);
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    }
     ui::Process& Process() { return FProcess; }
 
 private:
@@ -432,8 +454,17 @@ TEST_F(CleanupRun, DefaultTicksCleanABrokenInstallationAndStartTheSignedInstalle
     app.SetTicks(kDefaultTicks);
     app.RunCleanup();
 
-    EXPECT_EQ(Joined(RunLines({KillLines({{L"Battle.net.exe", true}, {L"Agent.exe", true}}), RegistryLines(true),
-                          FolderLines(true), DownloadLines(L"  Download complete"), LaunchLines()})),
+    // One backup of each tree, named after the tree and the moment.
+    const Lines backups = app.Backups();
+    ASSERT_EQ(2u, backups.size());
+    const std::wregex backupName(L".*\\\\HK(CU|LM) Blizzard Entertainment \\d{4}-\\d\\d-\\d\\d \\d{6}\\.reg");
+    EXPECT_TRUE(std::regex_match(backups[0], backupName) && backups[0].find(L"\\HKCU ") != std::wstring::npos)
+        << WideToUtf8(backups[0]);
+    EXPECT_TRUE(std::regex_match(backups[1], backupName) && backups[1].find(L"\\HKLM ") != std::wstring::npos)
+        << WideToUtf8(backups[1]);
+    EXPECT_EQ(Joined(RunLines({KillLines({{L"Battle.net.exe", true}, {L"Agent.exe", true}}),
+                               RegistryLines(true, backups), FolderLines(true), DownloadLines(L"  Download complete"),
+                               LaunchLines()})),
               Joined(app.MemoLines()));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kUserTree));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kMachineTree));
@@ -799,5 +830,364 @@ TEST_F(CleanupRun, WmiResetLogsEachOutputAndRepairsOnlyOnTheMissingLibraryError)
         EXPECT_NE(std::string::npos, calls.find("net start winmgmt\r\nsc config TinyWall start= auto\r\n"
                                                 "net start TinyWall\r\n"))
             << calls;
+    }
+}
+
+// ---- the registry backup before each registry step ---------------------------
+
+namespace {
+
+// Key path below the tree ("" for the tree itself) -> value name -> type and bytes.
+using TTreeSnapshot = std::map<std::wstring, std::map<std::wstring, std::pair<DWORD, std::string>>>;
+
+// Every key, name, type and byte of the tree. Keys wait in a list, not on the
+// call stack: the tree may be a thousand levels deep.
+TTreeSnapshot Snapshot(HKEY root, const std::wstring& tree)
+{
+    TTreeSnapshot snapshot;
+    std::vector<std::wstring> pending{L""};
+    while (!pending.empty()) {
+        const std::wstring path = pending.back();
+        pending.pop_back();
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root, (tree + path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+            ADD_FAILURE() << "cannot open " << WideToUtf8(tree + path);
+            continue;
+        }
+        auto& values = snapshot[path];
+        std::wstring name(16384, L'\0');
+        std::vector<BYTE> data(1 << 16);
+        for (DWORD i = 0;; ++i) {
+            DWORD nameChars = static_cast<DWORD>(name.size()), size = static_cast<DWORD>(data.size()), type = 0;
+            if (RegEnumValueW(key, i, name.data(), &nameChars, nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
+                break;
+            values[std::wstring(name.data(), nameChars)] = {type, std::string(data.begin(), data.begin() + size)};
+        }
+        wchar_t child[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD chars = 256;
+            if (RegEnumKeyExW(key, i, child, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
+            pending.push_back(path + L"\\" + std::wstring(child, chars));
+        }
+        RegCloseKey(key);
+    }
+    return snapshot;
+}
+
+// The first difference between two snapshots, or empty when they are the same.
+std::string FirstDifference(const TTreeSnapshot& before, const TTreeSnapshot& after)
+{
+    for (const auto& [path, values] : before) {
+        const auto found = after.find(path);
+        if (found == after.end())
+            return "key missing: " + WideToUtf8(path);
+        for (const auto& [name, value] : values) {
+            const auto other = found->second.find(name);
+            if (other == found->second.end())
+                return "value missing: " + WideToUtf8(path) + " \"" + WideToUtf8(name) + "\"";
+            if (other->second != value)
+                return "value differs: " + WideToUtf8(path) + " \"" + WideToUtf8(name) + "\"";
+        }
+        if (found->second.size() != values.size())
+            return "extra values in " + WideToUtf8(path);
+    }
+    return after.size() == before.size() ? std::string() : "extra keys";
+}
+
+HKEY CreateKey(HKEY parent, const std::wstring& name)
+{
+    HKEY key = nullptr;
+    const LSTATUS status =
+        RegCreateKeyExW(parent, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    return status == ERROR_SUCCESS ? key : nullptr;
+}
+
+// Sets a value to exactly these bytes. Non-zero bytes follow them: the system
+// adds a terminating zero to a string value whose bytes are followed by one.
+void SetValue(HKEY key, const std::wstring& name, DWORD type, const std::string& bytes)
+{
+    const std::string guarded = bytes + "\x7f\x7f";
+    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(guarded.data()),
+                                            static_cast<DWORD>(bytes.size())))
+        << WideToUtf8(name);
+}
+
+// The bytes of a text, with the terminating zero that programs store.
+std::string TextBytes(const std::wstring& text)
+{
+    return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t));
+}
+
+// The current user's Blizzard tree as a backup must give it back: every value
+// type, the values that only hex keeps (no terminating zero, an inner zero, a
+// line break, a DWORD of the wrong size), names with every character the file
+// format escapes or could trip over, an empty key, a key 40 levels deep and a
+// key with 10 000 values.
+void SeedAwkwardTree()
+{
+    HKEY top = CreateKey(HKEY_CURRENT_USER, kUserTree);
+    ASSERT_NE(top, nullptr);
+    std::string binary;
+    for (int i = 0; i < 300; ++i)
+        binary += static_cast<char>(i);
+    const struct {
+        const wchar_t* Name;
+        DWORD Type;
+        std::string Bytes;
+    } values[] = {
+        {L"", REG_SZ, TextBytes(L"the default value")},
+        {L"String", REG_SZ, TextBytes(L"C:\\Program Files (x86)\\Battle.net\\")},
+        {L"Empty string", REG_SZ, TextBytes(L"")},
+        {L"Zero bytes", REG_SZ, ""},
+        {L"Unterminated", REG_SZ, std::string("a\0b\0", 4)},
+        {L"Inner zero", REG_SZ, TextBytes(std::wstring(L"a\0b", 3))},
+        {L"Line breaks", REG_SZ, TextBytes(L"one\r\ntwo\nthree")},
+        {L"Expand", REG_EXPAND_SZ, TextBytes(L"%LOCALAPPDATA%\\Blizzard Entertainment")},
+        {L"Multi", REG_MULTI_SZ, TextBytes(std::wstring(L"one\0two\0", 8))},
+        {L"Binary", REG_BINARY, binary},
+        {L"Empty binary", REG_BINARY, ""},
+        {L"Dword", REG_DWORD, std::string("\x2a\0\0\x80", 4)},
+        {L"Short dword", REG_DWORD, std::string("\x01", 1)},
+        {L"Big-endian", REG_DWORD_BIG_ENDIAN, std::string("\0\0\0\x2a", 4)},
+        {L"Qword", REG_QWORD, std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8)},
+        {L"None", REG_NONE, ""},
+        {L"None with data", REG_NONE, "\x01\x02"},
+        {L"Link", REG_LINK, TextBytes(L"\\Registry\\Machine\\Software")},
+        {L"Resource list", REG_RESOURCE_LIST, binary.substr(0, 40)},
+        {L"Full resource descriptor", REG_FULL_RESOURCE_DESCRIPTOR, binary.substr(40, 40)},
+        {L"Requirements list", REG_RESOURCE_REQUIREMENTS_LIST, binary.substr(80, 40)},
+        {L"Custom type", 0x7fff0001, "\xff\x00\x7f"},
+    };
+    for (const auto& v : values)
+        SetValue(top, v.Name, v.Type, v.Bytes);
+    // Names (and string data) with what the file escapes or could misread.
+    for (const wchar_t* name : {L"\"quoted\"", L"back\\slash\\", L"a=b", L"=", L"@", L"[brackets]", L";semicolon",
+                                L"  blanks  ", L"\\\"", L"hex:00", L"dword:1", L"tab\there",
+                                L"Gr\u00fc\u00dfe \u00e9\u00e8 \u65e5\u672c\u8a9e \U0001F3AE"})
+        SetValue(top, name, REG_SZ, TextBytes(name));
+    RegCloseKey(CreateKey(top, L"Empty key"));
+    for (const wchar_t* name : {L"Key \"quoted\"", L"a=b [c] @", L";semi ", L"Gr\u00fc\u00dfe \u65e5\u672c",
+                                L" blanks ", L"[bracketed]"}) {
+        HKEY key = CreateKey(top, name);
+        ASSERT_NE(key, nullptr) << WideToUtf8(name);
+        SetValue(key, name, REG_SZ, TextBytes(name));
+        RegCloseKey(key);
+    }
+    // 40 levels, one value on each.
+    HKEY level = CreateKey(top, L"Deep");
+    for (int depth = 1; depth <= 40 && level; ++depth) {
+        HKEY next = CreateKey(level, L"Level " + std::to_wstring(depth));
+        RegCloseKey(level);
+        level = next;
+        SetValue(level, L"Depth", REG_DWORD, std::string(reinterpret_cast<const char*>(&depth), 4));
+    }
+    ASSERT_NE(level, nullptr);
+    RegCloseKey(level);
+    // 10 000 values in one key, of three types.
+    HKEY many = CreateKey(top, L"Many");
+    for (int i = 0; i < 10000; ++i) {
+        wchar_t name[32];
+        std::swprintf(name, 32, L"Value %05d", i);
+        const std::string number(reinterpret_cast<const char*>(&i), 4);
+        SetValue(many, name, i % 3 == 0 ? REG_SZ : i % 3 == 1 ? REG_DWORD : REG_BINARY,
+                 i % 3 == 0 ? TextBytes(name) : number);
+    }
+    RegCloseKey(many);
+    RegCloseKey(top);
+}
+
+// A chain of keys Levels deep below the current user's Blizzard tree, built
+// level by level (the registry creates only so many levels in one call).
+// Returns how deep the registry let it go.
+int SeedDeepChain(int levels)
+{
+    HKEY key = CreateKey(HKEY_CURRENT_USER, std::wstring(kUserTree) + L"\\Abyss");
+    int depth = 0;
+    while (key && depth < levels) {
+        HKEY next = CreateKey(key, L"d");
+        RegCloseKey(key);
+        key = next;
+        depth += key ? 1 : 0;
+    }
+    if (key)
+        RegCloseKey(key);
+    return depth;
+}
+
+// What a player does to take a backup back: Windows' own `reg import`.
+void ImportBackup(const std::wstring& file)
+{
+    ui::Process reg = ui::Process::Start(L"C:\\windows\\system32\\reg.exe", L"import \"" + file + L"\"", L"C:\\");
+    uint32_t code = 1;
+    ASSERT_TRUE(reg.WaitForExit(60s, &code));
+    EXPECT_EQ(0u, code);
+}
+
+} // namespace
+
+// The backup holds the whole tree: deleted by a run, imported with `reg
+// import`, every key, name, type and byte is back. The run's deletion and the
+// backup walk a thousand levels without running out of stack.
+TEST_F(CleanupRun, RegistryBackupGivesBackTheExactTreeThroughRegImport)
+{
+    SeedAwkwardTree();
+    const int depth = SeedDeepChain(1000);
+    EXPECT_GE(depth, 512) << "the registry let the chain go only this deep";
+    RecordProperty("depth", depth);
+    const TTreeSnapshot before = Snapshot(HKEY_CURRENT_USER, kUserTree);
+    ASSERT_EQ(before.size(), 1u + 1 + 6 + 41 + 1 + 1 + static_cast<size_t>(depth));
+
+    Unsnarler app(Server(L"/missing"));
+    app.SetTicks("01000000000000");
+    app.RunCleanup();
+    const Lines backups = app.Backups();
+    ASSERT_EQ(1u, backups.size());
+    EXPECT_EQ(Joined(RunLines({{L"Deleting HKCU\\Software\\Blizzard Entertainment...", L"  Backup: " + backups[0],
+                                L"  Deleted successfully", L""}})),
+              Joined(app.MemoLines()));
+    ASSERT_FALSE(KeyExists(HKEY_CURRENT_USER, kUserTree));
+
+    ImportBackup(backups[0]);
+    // Every byte is back but for one thing no import can do: the system gives
+    // a string value set without its terminating zero one (the file keeps the
+    // bytes exactly, as hex(1)).
+    TTreeSnapshot expected = before;
+    expected[L""][L"Unterminated"].second += std::string(2, '\0');
+    EXPECT_EQ("", FirstDifference(expected, Snapshot(HKEY_CURRENT_USER, kUserTree)));
+}
+
+// A tree that cannot be saved whole is not deleted: the reason, "Not deleted",
+// and the run goes on with the next step.
+TEST_F(CleanupRun, TreeWhoseBackupFailsIsNotDeletedAndTheRunGoesOn)
+{
+    const std::wstring userTree = L"HKEY_CURRENT_USER\\Software\\Blizzard Entertainment";
+    const struct {
+        const char* name;
+        bool blockBackups;  // a file named "Backups" where the folder must go
+        bool lineBreakName; // a value name the file format cannot hold
+    } cases[] = {
+        {"no folder for backups", true, false},
+        {"a value name with a line break", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeMachineClean();
+        SeedBrokenInstallation();
+        if (c.lineBreakName) {
+            HKEY key = CreateKey(HKEY_CURRENT_USER, kUserTree);
+            SetValue(key, L"two\nlines", REG_SZ, TextBytes(L"x"));
+            RegCloseKey(key);
+        }
+        Unsnarler app(Server(L"/missing"));
+        if (c.blockBackups)
+            std::ofstream(std::filesystem::path(app.Folder() + L"Backups")) << "not a folder";
+        app.SetTicks("01100000000000");
+        app.RunCleanup();
+
+        const Lines lines = app.MemoLines();
+        ASSERT_GE(lines.size(), 11u) << WideToUtf8(app.Memo());
+        const std::wstring failed = L"  Backup FAILED: ";
+        const std::wstring reason = c.blockBackups
+                                        ? L"Cannot create the folder " + app.Folder() + L"Backups\\: "
+                                        : L"A value name in the key " + userTree +
+                                              L" has a line break, which a .reg file cannot hold";
+        EXPECT_EQ(L"Deleting HKCU\\Software\\Blizzard Entertainment...", lines[2]);
+        EXPECT_EQ(0u, lines[3].rfind(failed + reason, 0)) << WideToUtf8(lines[3]);
+        EXPECT_EQ(c.lineBreakName, lines[3] == failed + reason) << "the reason is complete";
+        EXPECT_EQ(L"  Not deleted", lines[4]);
+        EXPECT_EQ(L"", lines[5]);
+        EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kUserTree));
+
+        // The machine's tree, the next step, has a backup of its own to make.
+        EXPECT_EQ(L"Deleting HKLM\\SOFTWARE\\WOW6432Node\\Blizzard Entertainment...", lines[6]);
+        if (c.blockBackups) {
+            EXPECT_EQ(0u, lines[7].rfind(failed + reason, 0)) << WideToUtf8(lines[7]);
+            EXPECT_EQ(Joined({L"  Not deleted", L"", kComplete}), Joined(Lines(lines.begin() + 8, lines.end())));
+            EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kMachineTree));
+            EXPECT_TRUE(app.Backups().empty());
+        } else {
+            const Lines backups = app.Backups();
+            ASSERT_EQ(1u, backups.size());
+            EXPECT_EQ(Joined({L"  Backup: " + backups[0], L"  Deleted successfully", L"", kComplete}),
+                      Joined(Lines(lines.begin() + 7, lines.end())));
+            EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kMachineTree));
+        }
+    }
+}
+
+// ---- download progress ----------------------------------------------------------
+
+// While the installer arrives (the test server sends it in pieces over three
+// seconds) the status bar tells how far it is and, when the length is known,
+// the thin bar shows the fraction; the log and the end of the run are those of
+// any download, and the countdown then has the bar.
+TEST_F(CleanupRun, DownloadShowsItsProgressInTheStatusBarAndTheBar)
+{
+    const struct {
+        const wchar_t* prefix;
+        bool declared; // the server sends the length
+    } cases[] = {
+        {L"/paced/3000/signed", true},
+        {L"/paced/3000/undeclared/signed", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.prefix));
+        MakeMachineClean();
+        Unsnarler app(Server(c.prefix));
+        app.SetTicks("00000000000011");
+        ASSERT_TRUE(ui::Click(app.Button(L"CLEAN && REINSTALL")));
+        Lines texts; // each new progress text, in order
+        bool barShown = false;
+        int barMax = 0;
+        ASSERT_TRUE(ui::WaitUntil(
+            [&] {
+                // Done once a line follows "  Save to: ".
+                const bool done = app.MemoLines().size() > 4;
+                // A text read while it changes can come out cut: only one read
+                // twice alike counts.
+                const std::wstring status = app.Status();
+                const bool steady = status == app.Status();
+                if (!done && steady && status.starts_with(L"Working... downloading") &&
+                    (texts.empty() || texts.back() != status))
+                    texts.push_back(status);
+                // The bar is the download's when a progress text still shows
+                // after it was read (the countdown takes it over at the end).
+                if (!done && app.ProgressVisible()) {
+                    const int max = app.ProgressMax();
+                    if (app.Status().starts_with(L"Working... downloading")) {
+                        barShown = true;
+                        barMax = max;
+                    }
+                }
+                return done;
+            },
+            30s));
+        ASSERT_TRUE(app.WaitForRunEnd());
+        EXPECT_EQ(Joined(RunLines({DownloadLines(L"  Download complete"), LaunchLines()})), Joined(app.MemoLines()));
+
+        EXPECT_GE(texts.size(), 2u) << WideToUtf8(Joined(texts));
+        const std::wregex known(L"Working\\.\\.\\. downloading (\\d+) % \\(\\d+[.,]\\d of (\\d+[.,]\\d) MB\\)");
+        const std::wregex unknown(L"Working\\.\\.\\. downloading \\(\\d+[.,]\\d MB\\)");
+        int lastPercent = -1;
+        for (const std::wstring& text : texts) {
+            std::wsmatch parts;
+            ASSERT_TRUE(std::regex_match(text, parts, c.declared ? known : unknown)) << WideToUtf8(text);
+            if (c.declared) {
+                const int percent = std::stoi(parts[1].str());
+                EXPECT_GE(percent, lastPercent) << WideToUtf8(text);
+                EXPECT_LE(percent, 100);
+                lastPercent = percent;
+                EXPECT_EQ(parts[2].str(), std::regex_replace(texts.front(), known, L"$2")) << "one total throughout";
+            }
+        }
+        EXPECT_EQ(c.declared, barShown);
+        if (c.declared) {
+            EXPECT_EQ(100, barMax);
+        }
+        // The countdown has taken the bar over.
+        EXPECT_TRUE(app.ProgressVisible());
+        EXPECT_EQ(900, app.ProgressMax());
+        KillLeftovers();
     }
 }

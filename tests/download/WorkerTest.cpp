@@ -192,3 +192,67 @@ TEST(WinInetObj, EventThroughTheToolkitMessageLoop)
     EXPECT_TRUE(reportedOnInterfaceThread);
     Application->OnException = nullptr;
 }
+
+// Progress arrives on the interface thread while the body comes in (the test
+// server sends it in pieces over 1.5 s): at most ten reports a second, growing,
+// with the declared length or -1, and none after the completion event.
+TEST(WinInetObj, ReportsProgressAtMostTenTimesASecond)
+{
+    const struct {
+        std::wstring Url;
+        int64_t Total;
+    } cases[] = {
+        {HttpUrl(L"/paced/1500/bytes/2000000"), 2000000},
+        {HttpUrl(L"/paced/1500/bytes-undeclared/2000000"), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.Url));
+        std::vector<std::pair<int64_t, int64_t>> reports;
+        bool onInterfaceThread = true;
+        bool afterDone = false;
+        int done = 0;
+        const auto start = std::chrono::steady_clock::now();
+        TWinInetObj worker;
+        worker.SetOnDownloadProgress([&](TWinInetObj* sender, int64_t received, int64_t total) {
+            EXPECT_EQ(sender, &worker);
+            reports.emplace_back(received, total);
+            onInterfaceThread = onInterfaceThread && platform::IsMainThread();
+            afterDone = afterDone || done > 0;
+        });
+        worker.SetOnDownloadDone([&](TWinInetObj*) { ++done; });
+        worker.SetURL(c.Url);
+        worker.Start();
+        ASSERT_TRUE(PumpUntil([&] { return done > 0; }));
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+
+        EXPECT_TRUE(worker.DownloadSuccess());
+        EXPECT_TRUE(onInterfaceThread);
+        EXPECT_FALSE(afterDone);
+        ASSERT_GE(reports.size(), 2u);
+        EXPECT_LE(static_cast<long long>(reports.size()), elapsed.count() / 100 + 1) << elapsed.count() << " ms";
+        int64_t last = 0;
+        for (const auto& [received, total] : reports) {
+            EXPECT_GT(received, last);
+            EXPECT_LE(received, 2000000);
+            EXPECT_EQ(total, c.Total);
+            last = received;
+        }
+    }
+}
+
+// Released during the transfer, the worker reports no more progress.
+TEST(WinInetObj, ReleaseEndsTheProgressReports)
+{
+    int reports = 0;
+    auto worker = std::make_unique<TWinInetObj>();
+    worker->SetOnDownloadProgress([&](TWinInetObj*, int64_t, int64_t) { ++reports; });
+    worker->SetURL(HttpUrl(L"/paced/1500/bytes/2000000"));
+    worker->Start();
+    ASSERT_TRUE(PumpUntil([&] { return reports > 0; }));
+    worker.reset();
+    const int atRelease = reports;
+    PumpUntil([] { return false; }, std::chrono::milliseconds(2000)); // the transfer ends meanwhile
+    EXPECT_EQ(reports, atRelease);
+}
