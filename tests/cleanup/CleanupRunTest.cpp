@@ -123,8 +123,11 @@ public:
     explicit ImmutableFolder(const std::wstring& folder) : FFolder(folder)
     {
         Chattr(L"+i");
-        if (!WaitForWritable(false))
+        if (!WaitForWritable(false)) {
+            Chattr(L"-i");
+            WaitForWritable(true);
             throw std::runtime_error("chattr +i had no effect on " + WideToUtf8(folder));
+        }
     }
     ~ImmutableFolder()
     {
@@ -154,16 +157,16 @@ private:
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
-    // Whether a new file can be made in the folder, once it matches Writable (at most 10 s).
-    bool WaitForWritable(bool writable) const
+    // Waits (at most 10 s) until whether a new entry can be made in the folder
+    // matches Writable. Each try makes a new subfolder and removes it at once;
+    // one that the change caught in between stays and is never tried again.
+    bool WaitForWritable(bool writable)
     {
-        const std::wstring probe = FFolder + L"\\probe.tmp";
         for (int i = 0; i < 400; ++i) {
-            HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-            const bool made = file != INVALID_HANDLE_VALUE;
+            const std::wstring probe = FFolder + L"\\probe " + std::to_wstring(++FProbes);
+            const bool made = CreateDirectoryW(probe.c_str(), nullptr) != 0;
             if (made)
-                CloseHandle(file);
+                RemoveDirectoryW(probe.c_str());
             if (made == writable)
                 return true;
             Sleep(25);
@@ -172,6 +175,7 @@ private:
     }
 
     std::wstring FFolder;
+    int FProbes = 0;
 };
 
 void KillLeftovers()

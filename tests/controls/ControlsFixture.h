@@ -13,21 +13,12 @@
 #include "tests/support/GuiTest.h"
 #include "toolkit/Toolkit.h"
 
-class ControlsFixture : public ::testing::Test {
+class ControlsFixture : public FormTest {
 protected:
-    TForm* form = nullptr;
     void SetUp() override
     {
-        Application->Initialize();
-        form = NewForm<TForm>(Application);
-        form->SetName(L"ControlsForm");
-        form->SetBounds(100, 100, 700, 500);
+        MakeForm(L"ControlsForm", 100, 100, 700, 500);
         form->Show();
-    }
-    void TearDown() override
-    {
-        Application->DestroyComponents();
-        PumpFor(30);
     }
     static HWND Hwnd(TControl* c) { return static_cast<HWND>(c->Handle()); }
     // Replaces the edit's text by typing Text, key by key.

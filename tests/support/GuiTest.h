@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "toolkit/Toolkit.h"
 
 // A control of class T, owned by Owner, named and placed on Parent.
@@ -128,3 +130,21 @@ inline int CountThreadWindows()
     EnumThreadWindows(GetCurrentThreadId(), CountWindowAndChildren, reinterpret_cast<LPARAM>(&count));
     return count;
 }
+
+// A test with a form of its own; every component is freed after the test.
+class FormTest : public ::testing::Test {
+protected:
+    TForm* form = nullptr;
+    void MakeForm(const wchar_t* Name, int Left, int Top, int Width, int Height)
+    {
+        Application->Initialize();
+        form = NewForm<TForm>(Application);
+        form->SetName(Name);
+        form->SetBounds(Left, Top, Width, Height);
+    }
+    void TearDown() override
+    {
+        Application->DestroyComponents();
+        PumpFor(30);
+    }
+};

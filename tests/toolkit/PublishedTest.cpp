@@ -11,20 +11,11 @@
 
 namespace {
 
-class Published : public ::testing::Test {
+class Published : public FormTest {
 protected:
-    TForm* form = nullptr;
     void SetUp() override
     {
-        Application->Initialize();
-        form = NewForm<TForm>(Application);
-        form->SetName(L"PublishedForm");
-        form->SetBounds(50, 50, 400, 300);
-    }
-    void TearDown() override
-    {
-        Application->DestroyComponents();
-        PumpFor(30);
+        MakeForm(L"PublishedForm", 50, 50, 400, 300);
     }
 };
 

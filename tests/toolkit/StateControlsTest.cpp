@@ -16,20 +16,11 @@
 
 namespace {
 
-class StateControls : public ::testing::Test {
+class StateControls : public FormTest {
 protected:
-    TForm* form = nullptr;
     void SetUp() override
     {
-        Application->Initialize();
-        form = NewForm<TForm>(Application);
-        form->SetName(L"ControlsForm");
-        form->SetBounds(50, 50, 600, 400);
-    }
-    void TearDown() override
-    {
-        Application->DestroyComponents();
-        PumpFor(30);
+        MakeForm(L"ControlsForm", 50, 50, 600, 400);
     }
     static std::wstring WindowClass(TControl* c)
     {
