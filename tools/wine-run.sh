@@ -70,4 +70,6 @@ trap 'rm -f "$out"' EXIT
 rc=0
 wine "$@" >"$out" 2>&1 || rc=$?
 cat "$out"
+# A failure without a word (seen once, in 0.2 s) says where it came from.
+[ $rc -ne 0 ] && [ ! -s "$out" ] && echo "wine-run.sh: wine ended with code $rc and printed nothing ($*)" >&2
 exit $rc
