@@ -29,7 +29,14 @@ void Step(const wchar_t* name)
 
 int wmain(int argc, wchar_t** argv)
 {
-    Step(L"process to main");
+    {
+        // Loading the program and the system libraries it imports, before any of our code runs.
+        FILETIME created, exited, kernel, user, now;
+        GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+        GetSystemTimePreciseAsFileTime(&now);
+        auto ticks = [](FILETIME t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+        std::wprintf(L"%-36ls %7.1f ms\n", L"process created to main", (ticks(now) - ticks(created)) / 10000.0);
+    }
     if (argc > 1 && std::wstring(argv[1]) == L"picture") {
         TPicture picture;
         picture.LoadFromResource(L"ARTWORK", MAKEINTRESOURCEW(10));
@@ -39,10 +46,9 @@ int wmain(int argc, wchar_t** argv)
     Step(L"Application->Initialize");
     AppData = new TAppData(L"Unsnarler", L"", false);
     Step(L"TAppData (settings, log, language)");
-    AppData->GetFormLog();
-    Step(L"log window");
+    // Creates the log window first; a call to GetFormLog before it would show that window.
     AppData->CreateMainForm(MainForm, false, true, asFull);
-    Step(L"CreateMainForm (the form, shown)");
+    Step(L"CreateMainForm (log window, form, shown)");
     TStyleManager::TrySetStyle(L"Amakrits");
     Step(L"TrySetStyle");
     UpdateWindow(static_cast<HWND>(MainForm->Handle()));
@@ -52,9 +58,12 @@ int wmain(int argc, wchar_t** argv)
     Step(L"a second TMainForm built");
     second->LoadForm();
     Step(L"its state restored (LoadForm)");
+    second->HandleNeeded();
+    Step(L"its windows created");
     second->Show();
+    Step(L"shown");
     UpdateWindow(static_cast<HWND>(second->Handle()));
-    Step(L"shown and painted");
+    Step(L"painted");
     second->Free();
     MainForm->Close();
     Application->Run();

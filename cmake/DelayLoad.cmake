@@ -1,0 +1,54 @@
+# System libraries that only some actions need (downloading, checking a
+# signature, a file dialog, decoding a picture) are loaded on their first call
+# instead of when the program starts: under Wine each one costs start-up time,
+# and a start that never downloads should not pay for the HTTP stack.
+#
+#   quill_delay_load(winhttp gdiplus ...)
+#
+# makes an imported library delay::NAME for each: a delay-import library that
+# dlltool builds from the import library's own list of functions, so it covers
+# whatever the code calls. Link delay::NAME in place of NAME. The first call
+# loads NAME.dll through the ordinary search; a library that cannot be loaded
+# then raises a system exception, as a missing import would have stopped the
+# start.
+function(quill_delay_load)
+  find_program(QUILL_DLLTOOL ${QUILL_MINGW_TRIPLE}-dlltool REQUIRED)
+  find_program(QUILL_NM ${QUILL_MINGW_TRIPLE}-nm REQUIRED)
+  foreach(name IN LISTS ARGN)
+    if(TARGET delay::${name})
+      continue()
+    endif()
+    find_library(QUILL_IMPORT_${name} ${name} REQUIRED NO_CACHE)
+    execute_process(COMMAND ${QUILL_NM} ${QUILL_IMPORT_${name}}
+                    OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+    # Each function has an "__imp_" pointer; 32-bit names carry their
+    # decoration (_Name@8), which the definition file keeps and --kill-at drops
+    # from the name that is looked up in the DLL.
+    string(REGEX MATCHALL " I __imp__?[A-Za-z0-9_@?$]+" imports "${symbols}")
+    set(exports "")
+    foreach(import IN LISTS imports)
+      if(QUILL_MINGW_TRIPLE MATCHES "^i686")
+        string(REGEX REPLACE "^ I __imp__" "" import "${import}")
+      else()
+        string(REGEX REPLACE "^ I __imp_" "" import "${import}")
+      endif()
+      list(APPEND exports "${import}")
+    endforeach()
+    list(REMOVE_DUPLICATES exports)
+    if(NOT exports)
+      message(FATAL_ERROR "No functions found in ${QUILL_IMPORT_${name}}")
+    endif()
+    list(JOIN exports "\n" lines)
+    set(folder ${CMAKE_BINARY_DIR}/delayload)
+    file(WRITE ${folder}/${name}.def "LIBRARY ${name}.dll\nEXPORTS\n${lines}\n")
+    set(kill_at "")
+    if(QUILL_MINGW_TRIPLE MATCHES "^i686")
+      set(kill_at --kill-at)
+    endif()
+    execute_process(COMMAND ${QUILL_DLLTOOL} ${kill_at} --input-def ${folder}/${name}.def
+                            --output-delaylib ${folder}/lib${name}_delay.a
+                    COMMAND_ERROR_IS_FATAL ANY)
+    add_library(delay::${name} STATIC IMPORTED GLOBAL)
+    set_target_properties(delay::${name} PROPERTIES IMPORTED_LOCATION ${folder}/lib${name}_delay.a)
+  endforeach()
+endfunction()
