@@ -33,24 +33,35 @@ BOOL CALLBACK MatchVisible(HWND w, LPARAM p)
     return TRUE;
 }
 
-// Milliseconds from the start of the process to its first visible window; -1 on failure.
-double TimeToWindow(const std::wstring& commandLine, const std::wstring& folder)
+struct TTimes {
+    double Shown = -1;  // from the start of the process to its first visible window
+    double Closed = -1; // from the close message to the end of the process
+};
+
+double MillisecondsSince(const LARGE_INTEGER& start)
+{
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// -1 for what did not happen.
+TTimes TimeToWindow(const std::wstring& commandLine, const std::wstring& folder)
 {
     STARTUPINFOW si{sizeof(si)};
     PROCESS_INFORMATION pi{};
     std::wstring line = commandLine;
-    LARGE_INTEGER frequency, start, now;
-    QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) return -1;
+    TTimes times;
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) return times;
     Found found{pi.dwProcessId, nullptr};
-    double ms = -1;
     for (;;) {
         EnumWindows(MatchVisible, reinterpret_cast<LPARAM>(&found));
-        QueryPerformanceCounter(&now);
-        double elapsed = 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+        double elapsed = MillisecondsSince(start);
         if (found.Window) {
-            ms = elapsed;
+            times.Shown = elapsed;
             break;
         }
         if (elapsed > 30000 || WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) break;
@@ -58,12 +69,16 @@ double TimeToWindow(const std::wstring& commandLine, const std::wstring& folder)
     }
     if (found.Window) {
         Sleep(300); // let the program finish starting before it is asked to close
+        QueryPerformanceCounter(&start);
         PostMessageW(found.Window, WM_CLOSE, 0, 0);
     }
-    if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+    if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0)
+        TerminateProcess(pi.hProcess, 1);
+    else if (found.Window)
+        times.Closed = MillisecondsSince(start);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    return ms;
+    return times;
 }
 
 double Median(std::vector<double> v)
@@ -97,13 +112,18 @@ int wmain(int argc, wchar_t** argv)
     int height = GetPrivateProfileIntW(L"MainForm", L"Height", 600, ini.c_str());
     std::wstring bare = Quoted(argv[2]) + L" " + std::to_wstring(width) + L" " + std::to_wstring(height);
 
-    std::vector<double> program, plain;
+    std::vector<double> program, plain, programClosed, plainClosed;
     for (int i = 0; i < runs; ++i) {
-        program.push_back(TimeToWindow(Quoted(exe), folder));
-        plain.push_back(TimeToWindow(bare, folder));
-        std::wprintf(L"run %d: Unsnarler %.0f ms, bare window %.0f ms\n", i + 1, program.back(), plain.back());
+        const TTimes ours = TimeToWindow(Quoted(exe), folder), theirs = TimeToWindow(bare, folder);
+        program.push_back(ours.Shown);
+        plain.push_back(theirs.Shown);
+        programClosed.push_back(ours.Closed);
+        plainClosed.push_back(theirs.Closed);
+        std::wprintf(L"run %d: Unsnarler %.0f ms, bare window %.0f ms (closed in %.0f and %.0f ms)\n", i + 1,
+                     ours.Shown, theirs.Shown, ours.Closed, theirs.Closed);
     }
     double p = Median(program), b = Median(plain);
     std::wprintf(L"median of %d: Unsnarler %.0f ms, bare window (%dx%d) %.0f ms, ratio %.2f\n", runs, p, width, height, b, p / b);
+    std::wprintf(L"closing, medians: Unsnarler %.0f ms, bare window %.0f ms\n", Median(programClosed), Median(plainClosed));
     return 0;
 }
