@@ -549,10 +549,10 @@ void TGroupBox::WndProc(TMessage& Message)
         break;
     }
     TWinControl::WndProc(Message);
-    // The system's procedure paints its own look at once on these; ours goes over it.
-    if (drawn && FHandle &&
-        (Message.Msg == WM_ENABLE || Message.Msg == WM_SETTEXT || Message.Msg == WM_SETFONT ||
-         Message.Msg == WM_UPDATEUISTATE))
+    // The system's procedure paints its own look straight away when the enabled
+    // state or the keyboard cues change (which show or hide the caption's
+    // underline): paint ours over it now.
+    if (drawn && FHandle && (Message.Msg == WM_ENABLE || Message.Msg == WM_UPDATEUISTATE))
         RedrawWindow(H(FHandle), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 

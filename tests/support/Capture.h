@@ -1,7 +1,7 @@
 #pragma once
 // What a window really drew, read back for tests: its client area copied from
-// its device context, the box around the text-coloured pixels in it, and a
-// reference text drawn in memory with a given font to compare that box with.
+// its device context, the box around the text-coloured pixels in it, and text
+// drawn in memory in a given font to compare those pixels with.
 #include <windows.h>
 
 #include <algorithm>
@@ -57,13 +57,17 @@ inline int Distance(COLORREF A, COLORREF B)
            std::abs(GetBValue(A) - GetBValue(B));
 }
 
+// A pixel of text: nearer to the text's colour than to the background's.
+inline bool IsInk(COLORREF Pixel, COLORREF Ink, COLORREF Paper) { return Distance(Pixel, Ink) < Distance(Pixel, Paper); }
+
 } // namespace capture_detail
 
-// The window's client area as it stands on the screen, after it has painted
-// what was waiting.
+// The window's client area as it stands on the screen, once it has painted
+// what was waiting (nothing is painted anew: what a window drew outside its
+// paint messages shows too).
 inline TCapture CaptureClient(HWND Window)
 {
-    RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(Window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT client{};
     GetClientRect(Window, &client);
     HDC dc = GetDC(Window);
@@ -108,6 +112,8 @@ inline TCapture RenderText(HFONT Font, const std::wstring& Text, COLORREF Ink, C
     return result;
 }
 
+inline RECT WholePicture(const TCapture& Picture) { return RECT{0, 0, Picture.Width, Picture.Height}; }
+
 // The box around the pixels inside Area that are nearer to Ink than to Paper
 // (an empty box when there are none).
 inline RECT InkBox(const TCapture& Picture, RECT Area, COLORREF Ink, COLORREF Paper)
@@ -115,8 +121,7 @@ inline RECT InkBox(const TCapture& Picture, RECT Area, COLORREF Ink, COLORREF Pa
     RECT box{Area.right, Area.bottom, Area.left, Area.top};
     for (int y = Area.top; y < Area.bottom && y < Picture.Height; ++y)
         for (int x = Area.left; x < Area.right && x < Picture.Width; ++x) {
-            const COLORREF p = Picture.At(x, y);
-            if (capture_detail::Distance(p, Ink) >= capture_detail::Distance(p, Paper)) continue;
+            if (!capture_detail::IsInk(Picture.At(x, y), Ink, Paper)) continue;
             box.left = std::min<LONG>(box.left, x);
             box.top = std::min<LONG>(box.top, y);
             box.right = std::max<LONG>(box.right, x + 1);
@@ -131,9 +136,8 @@ inline RECT InkBox(const TCapture& Picture, RECT Area, COLORREF Ink, COLORREF Pa
 inline int InkMismatches(const TCapture& A, RECT BoxA, const TCapture& B, RECT BoxB, COLORREF Ink, COLORREF Paper)
 {
     auto isInk = [&](const TCapture& picture, int x, int y) {
-        if (x < 0 || y < 0 || x >= picture.Width || y >= picture.Height) return false;
-        const COLORREF p = picture.At(x, y);
-        return capture_detail::Distance(p, Ink) < capture_detail::Distance(p, Paper);
+        return x >= 0 && y >= 0 && x < picture.Width && y < picture.Height &&
+               capture_detail::IsInk(picture.At(x, y), Ink, Paper);
     };
     const int width = std::max(BoxA.right - BoxA.left, BoxB.right - BoxB.left);
     const int height = std::max(BoxA.bottom - BoxA.top, BoxB.bottom - BoxB.top);
@@ -144,8 +148,6 @@ inline int InkMismatches(const TCapture& A, RECT BoxA, const TCapture& B, RECT B
     return count;
 }
 
-inline RECT WholePicture(const TCapture& Picture) { return RECT{0, 0, Picture.Width, Picture.Height}; }
-
 // How many pixels inside Area lie within Tolerance (summed over the channels) of Color.
 inline int CountNear(const TCapture& Picture, RECT Area, COLORREF Color, int Tolerance)
 {
@@ -154,4 +156,27 @@ inline int CountNear(const TCapture& Picture, RECT Area, COLORREF Color, int Tol
         for (int x = Area.left; x < Area.right && x < Picture.Width; ++x)
             if (capture_detail::Distance(Picture.At(x, y), Color) <= Tolerance) ++count;
     return count;
+}
+
+// Text drawn alone in memory (RenderText) and the box around its ink.
+struct TTextReference {
+    TCapture Picture;
+    RECT Ink;
+};
+
+inline TTextReference ReferenceText(HFONT Font, const std::wstring& Text, COLORREF Ink, COLORREF Paper)
+{
+    TTextReference r{RenderText(Font, Text, Ink, Paper, DT_SINGLELINE), {}};
+    r.Ink = InkBox(r.Picture, WholePicture(r.Picture), Ink, Paper);
+    return r;
+}
+
+// How far the text inside Area of a picture is from Text drawn in Font, in Ink
+// on Paper, as DrawTextW draws one line ("&&" shows one ampersand): the pixels
+// that differ in being ink. 0 when it is that text in that font and colour.
+inline int TextMismatches(const TCapture& Picture, RECT Area, HFONT Font, const std::wstring& Text, COLORREF Ink,
+                          COLORREF Paper)
+{
+    const TTextReference text = ReferenceText(Font, Text, Ink, Paper);
+    return InkMismatches(Picture, InkBox(Picture, Area, Ink, Paper), text.Picture, text.Ink, Ink, Paper);
 }

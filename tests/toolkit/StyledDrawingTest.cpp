@@ -28,19 +28,6 @@ SIZE TextSize(HFONT Font, const std::wstring& Text)
     return size;
 }
 
-// A text drawn alone in Font, in Ink on Paper, and the box around its ink.
-struct TReference {
-    TCapture Picture;
-    RECT Ink;
-};
-
-TReference Reference(HFONT Font, const std::wstring& Text, COLORREF Ink, COLORREF Paper)
-{
-    TReference r{RenderText(Font, Text, Ink, Paper, DT_SINGLELINE), {}};
-    r.Ink = InkBox(r.Picture, WholePicture(r.Picture), Ink, Paper);
-    return r;
-}
-
 // A window of the main window's kind: a group box with a caption in the form's
 // font, and the big bold button; the dark style is switched on once it shows,
 // as the program does.
@@ -95,7 +82,7 @@ TEST_F(StyledDrawing, GroupBoxCaptionIsInTheFormsFontAndColourWithTheFrameBroken
     const HFONT font = FontOf(grp);
     const std::wstring caption = grp->Caption();
     const SIZE size = TextSize(font, caption);
-    const TReference expected = Reference(font, caption, ink, paper);
+    const TTextReference expected = ReferenceText(font, caption, ink, paper);
 
     const TCapture shot = CaptureClient(W(grp->Handle()));
     const RECT drawn = InkBox(shot, RECT{0, 0, shot.Width, size.cy}, ink, paper);
@@ -120,11 +107,14 @@ TEST_F(StyledDrawing, GroupBoxCaptionIsInTheFormsFontAndColourWithTheFrameBroken
     // Disabled, the caption turns to the style's grey, in the same font.
     grp->SetEnabled(false);
     const TCapture off = CaptureClient(W(grp->Handle()));
-    const COLORREF grey = ColorToRGB(clGrayText);
-    const TReference greyText = Reference(font, caption, grey, paper);
-    const RECT captionArea{left, 0, right, size.cy};
-    EXPECT_EQ(InkMismatches(off, InkBox(off, captionArea, grey, paper), greyText.Picture, greyText.Ink, grey, paper), 0)
+    EXPECT_EQ(TextMismatches(off, RECT{left, 0, right, size.cy}, font, caption, ColorToRGB(clGrayText), paper), 0)
         << "disabled caption not in the style's grey";
+
+    // A new caption (another language) is drawn the same way.
+    grp->SetEnabled(true);
+    grp->SetCaption(L" Schritte ");
+    const TCapture renamed = CaptureClient(W(grp->Handle()));
+    EXPECT_EQ(TextMismatches(renamed, RECT{0, 0, renamed.Width, size.cy}, font, grp->Caption(), ink, paper), 0);
 }
 
 // The big button's caption is drawn in its own font, bold at 17 pixels: the
@@ -134,11 +124,11 @@ TEST_F(StyledDrawing, ButtonCaptionIsDrawnInTheButtonsBoldFont)
     const TCapture shot = CaptureClient(W(btn->Handle()));
     const COLORREF paper = Face(shot), ink = ColorToRGB(btn->Font().Color());
     const std::wstring shown = btn->Caption(); // drawn as "CLEAN & REINSTALL"
-    const TReference bold = Reference(FontOf(btn), shown, ink, paper);
+    const TTextReference bold = ReferenceText(FontOf(btn), shown, ink, paper);
     TFont regularFont;
     regularFont.Assign(btn->Font());
     regularFont.SetStyle({});
-    const TReference regular = Reference(static_cast<HFONT>(regularFont.Handle()), shown, ink, paper);
+    const TTextReference regular = ReferenceText(static_cast<HFONT>(regularFont.Handle()), shown, ink, paper);
     ASSERT_GT(InkMismatches(bold.Picture, bold.Ink, regular.Picture, regular.Ink, ink, paper), 100)
         << "bold and regular cannot be told apart";
 
@@ -150,6 +140,10 @@ TEST_F(StyledDrawing, ButtonCaptionIsDrawnInTheButtonsBoldFont)
     EXPECT_NEAR((drawn.left + drawn.right) / 2, shot.Width / 2, 2) << "caption not centred";
     EXPECT_NEAR((drawn.top + drawn.bottom) / 2, shot.Height / 2, 2) << "caption not centred";
     EXPECT_GT(CountNear(shot, drawn, ink, 24), 20) << "caption not in the button's text colour";
+
+    btn->SetCaption(L"BEREINIGEN && NEU INSTALLIEREN"); // another language
+    const TCapture renamed = CaptureClient(W(btn->Handle()));
+    EXPECT_EQ(TextMismatches(renamed, Inside(renamed), FontOf(btn), btn->Caption(), ink, Face(renamed)), 0);
 }
 
 // Pressed, hot, focused and disabled each look different, and the caption keeps
@@ -161,9 +155,7 @@ TEST_F(StyledDrawing, ButtonShowsPressedHotFocusedAndDisabled)
     const COLORREF ink = ColorToRGB(btn->Font().Color());
     // The caption as the button's bold font draws it, in TextColor on the face of the moment.
     auto sameCaption = [&](const TCapture& shot, COLORREF textColor) {
-        const TReference text = Reference(FontOf(btn), btn->Caption(), textColor, Face(shot));
-        const RECT drawn = InkBox(shot, Inside(shot), textColor, Face(shot));
-        return InkMismatches(shot, drawn, text.Picture, text.Ink, textColor, Face(shot)) == 0;
+        return TextMismatches(shot, Inside(shot), FontOf(btn), btn->Caption(), textColor, Face(shot)) == 0;
     };
     EXPECT_TRUE(sameCaption(normal, ink));
 
@@ -260,3 +252,5 @@ TEST_F(StyledDrawing, TheStyleDecidesWhoDrawsTheButton)
     TStyleManager::SetStyle(L"Amakrits");
     EXPECT_EQ(type(), BS_OWNERDRAW);
 }
+
+
