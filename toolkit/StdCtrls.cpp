@@ -55,11 +55,9 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
     SetTabStop(true);
 }
 
-bool TButton::DrawnByToolkit() const { return StyleDrawsButtons(); }
-
 uint32_t TButton::ButtonType() const
 {
-    if (DrawnByToolkit()) return BS_OWNERDRAW;
+    if (StyleDrawsButtons()) return BS_OWNERDRAW;
     return FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
 }
 
@@ -86,7 +84,7 @@ void TButton::ColorChanged()
 
 void TButton::WndProc(TMessage& Message)
 {
-    if (FHandle && DrawnByToolkit()) {
+    if (FHandle && StyleDrawsButtons()) {
         switch (Message.Msg) {
         case WM_GETDLGCODE: // as the system's push button answers, so Enter presses a default button
             Message.Result = DLGC_BUTTON | (FDefault ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
@@ -567,8 +565,8 @@ void TGroupBox::Paint(void* DC)
     GetTextMetricsW(dc, &metrics);
 
     // The caption near the left end of the top line, the frame's top through
-    // the middle of the caption and broken behind it.
-    constexpr int kIndent = 8;
+    // the middle of the caption and broken behind it, with a little air.
+    constexpr int kIndent = 8, kGap = 2;
     const UINT format = CaptionFormat(SendMessageW(H(FHandle), WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL);
     RECT caption{kIndent, 0, kIndent, metrics.tmHeight};
     if (!FText.empty()) {
@@ -578,7 +576,7 @@ void TGroupBox::Paint(void* DC)
     const TColor face = EffectiveColor(), text = Font().Color();
     const RECT frame{client.left, metrics.tmHeight / 2, client.right, client.bottom};
     const int saved = SaveDC(dc);
-    ExcludeClipRect(dc, caption.left, caption.top, caption.right, caption.bottom);
+    if (!FText.empty()) ExcludeClipRect(dc, caption.left - kGap, caption.top, caption.right + kGap, caption.bottom);
     SetDCBrushColor(dc, LineColor(face, text));
     FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     RestoreDC(dc, saved);

@@ -37,7 +37,6 @@ protected:
 private:
     // BS_OWNERDRAW while a custom style is active, else the plain or default push button.
     uint32_t ButtonType() const;
-    bool DrawnByToolkit() const;
     void Draw(void* DrawItem);
     bool FDefault = false;
     bool FHot = false; // the mouse is over the button
