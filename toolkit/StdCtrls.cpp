@@ -6,6 +6,7 @@
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.h"
 #include "toolkit/Forms.h"
+#include "toolkit/Internal.h"
 #include "toolkit/Themes.h"
 
 namespace {
@@ -99,16 +100,8 @@ void TButton::WndProc(TMessage& Message)
             Message.Result = 1;
             return;
         case WM_MOUSEMOVE:
-            if (!FHot) {
-                FHot = true;
-                TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, H(FHandle), 0};
-                TrackMouseEvent(&track);
-                Invalidate();
-            }
-            break;
         case WM_MOUSELEAVE:
-            FHot = false;
-            Invalidate();
+            toolkit_internal::TrackHot(this, Message, FHot);
             break;
         default:
             break;
