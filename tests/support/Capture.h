@@ -24,27 +24,30 @@ struct TCapture {
 
 namespace capture_detail {
 
-// Copies Width x Height pixels from Source into a capture.
-inline TCapture CopyFrom(HDC Source, int Width, int Height)
+// A 32-bit top-down bitmap (HBITMAP) whose pixels are at *Bits.
+inline HBITMAP NewPicture(HDC Like, int Width, int Height, void** Bits)
 {
-    TCapture result;
-    result.Width = Width;
-    result.Height = Height;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = Width;
-    info.bmiHeader.biHeight = -Height; // top-down
+    info.bmiHeader.biHeight = -Height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(Like, &info, DIB_RGB_COLORS, Bits, nullptr, 0);
+}
+
+// Copies Width x Height pixels from Source into a capture.
+inline TCapture CopyFrom(HDC Source, int Width, int Height)
+{
     void* bits = nullptr;
     HDC memory = CreateCompatibleDC(Source);
-    HBITMAP bitmap = CreateDIBSection(Source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = NewPicture(Source, Width, Height, &bits);
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, Width, Height, Source, 0, 0, SRCCOPY);
     GdiFlush();
     const auto* first = static_cast<const uint32_t*>(bits);
-    result.Bits.assign(first, first + static_cast<size_t>(Width) * static_cast<size_t>(Height));
+    TCapture result{Width, Height, {first, first + static_cast<size_t>(Width) * static_cast<size_t>(Height)}};
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
@@ -88,15 +91,8 @@ inline TCapture RenderText(HFONT Font, const std::wstring& Text, COLORREF Ink, C
     box.right += 4;
     box.bottom += 4;
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = box.right;
-    info.bmiHeader.biHeight = -box.bottom;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = capture_detail::NewPicture(screen, box.right, box.bottom, &bits);
     HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
     SetDCBrushColor(memory, Paper);
     FillRect(memory, &box, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));

@@ -35,15 +35,16 @@ class StyledDrawing : public FormTest {
 protected:
     void SetUp() override
     {
+        SetCursorPos(0, 0); // the mouse pointer away from the buttons
         MakeForm(L"StyledForm", 60, 60, 520, 330);
         form->Font().SetName(L"Calibri");
         form->Font().SetHeight(-20);
         grp = PlaceControl<TGroupBox>(form, L"grp", form);
         grp->SetCaption(L" Cleanup Steps ");
         grp->SetBounds(8, 8, 300, 150);
-        chk = PlaceControl<TCheckBox>(form, L"chk", grp);
-        chk->SetCaption(L"A step");
-        chk->SetAlign(alTop);
+        auto* step = PlaceControl<TCheckBox>(form, L"chk", grp);
+        step->SetCaption(L"A step");
+        step->SetAlign(alTop);
         btn = PlaceControl<TButton>(form, L"btn", form);
         btn->SetCaption(L"CLEAN && REINSTALL");
         btn->Font().SetName(L"Calibri");
@@ -67,7 +68,6 @@ protected:
     RECT Inside(const TCapture& Shot) const { return RECT{2, 2, Shot.Width - 2, Shot.Height - 2}; }
 
     TGroupBox* grp = nullptr;
-    TCheckBox* chk = nullptr;
     TButton* btn = nullptr;
     TButton* other = nullptr;
 };
