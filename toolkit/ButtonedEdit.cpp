@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "toolkit/Internal.h"
+
 namespace {
 HWND H(THandle h) { return static_cast<HWND>(h); }
 } // namespace
@@ -71,16 +73,8 @@ void TEditButton::WndProc(TMessage& Message)
         Message.Result = TRUE;
         return;
     case WM_MOUSEMOVE:
-        if (!FHot) {
-            FHot = true;
-            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, H(FHandle), 0};
-            TrackMouseEvent(&track);
-            Invalidate();
-        }
-        break;
     case WM_MOUSELEAVE:
-        FHot = false;
-        Invalidate();
+        toolkit_internal::TrackHot(this, Message, FHot);
         break;
     case WM_LBUTTONUP:
         Click();

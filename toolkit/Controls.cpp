@@ -73,6 +73,19 @@ const wchar_t* WindowClassName()
 
 void CountHandle(int Delta) { gHandles += Delta; }
 
+void TrackHot(TControl* Control, const TMessage& Message, bool& Hot)
+{
+    if (Message.Msg != WM_MOUSEMOVE && Message.Msg != WM_MOUSELEAVE) return;
+    const bool hot = Message.Msg == WM_MOUSEMOVE;
+    if (hot == Hot) return;
+    Hot = hot;
+    if (hot) {
+        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, H(Control->Handle()), 0};
+        TrackMouseEvent(&track);
+    }
+    Control->Invalidate();
+}
+
 } // namespace toolkit_internal
 
 int ToolkitHandleCount() { return gHandles; }

@@ -284,6 +284,17 @@ bool IsDarkColor(TColor Color)
     return (r * 299 + g * 587 + b * 114) / 1000 < 128;
 }
 
+uint32_t MixColors(TColor A, TColor B, int PercentOfB)
+{
+    const uint32_t a = ColorToRGB(A), b = ColorToRGB(B);
+    uint32_t mixed = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int from = (a >> shift) & 0xFF, to = (b >> shift) & 0xFF;
+        mixed |= static_cast<uint32_t>(from + (to - from) * PercentOfB / 100) << shift;
+    }
+    return mixed;
+}
+
 // ---------------------------------------------------------------- TPicture
 
 namespace {

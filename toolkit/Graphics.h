@@ -170,3 +170,6 @@ private:
 uint32_t ColorToRGB(TColor Color);
 // Perceived brightness below the middle: text on it should be light.
 bool IsDarkColor(TColor Color);
+// The colour PercentOfB percent of the way from A to B, as 0x00BBGGRR (shades
+// of a style's colours for the states of what the toolkit draws itself).
+uint32_t MixColors(TColor A, TColor B, int PercentOfB);

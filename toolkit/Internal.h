@@ -32,6 +32,10 @@ int ShowMessageBox(const std::wstring& Text, const std::wstring& Caption, int Fl
 // An exception that escaped an event handler inside the window procedure.
 void HandleException(std::exception_ptr Error);
 
+// Keeps Hot (the mouse is over Control) on WM_MOUSEMOVE and WM_MOUSELEAVE:
+// asks for the leave message when the mouse comes in, repaints on each change.
+void TrackHot(TControl* Control, const TMessage& Message, bool& Hot);
+
 // Registers or updates the control's tool in its form's tooltip (empty text: removes it).
 void UpdateToolHint(TForm* Form, TControl* Control, const std::wstring& Text);
 

@@ -6,6 +6,8 @@
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.h"
 #include "toolkit/Forms.h"
+#include "toolkit/Internal.h"
+#include "toolkit/Themes.h"
 
 namespace {
 HWND H(THandle h) { return static_cast<HWND>(h); }
@@ -27,6 +29,23 @@ void ShowCheckState(THandle Handle, WPARAM State)
 {
     if (Handle) SendMessageW(H(Handle), BM_SETCHECK, State, 0);
 }
+
+// The system's themes draw buttons and group boxes in colours and a font of
+// their own; while a custom style is active the toolkit draws them itself.
+bool StyleDrawsButtons() { return TStyleManager::IsCustomStyleActive(); }
+
+void FillSolid(HDC DC, const RECT& Rect, uint32_t RGB)
+{
+    SetDCBrushColor(DC, RGB);
+    FillRect(DC, &Rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+// Text flags for a caption with a mnemonic ("&&" shows one ampersand); the
+// underline stays hidden while the window hides keyboard cues.
+UINT CaptionFormat(bool HideAccelerator) { return DT_SINGLELINE | (HideAccelerator ? DT_HIDEPREFIX : 0); }
+
+// The shade of a frame line or a button's border: well apart from the face, below the text.
+uint32_t LineColor(TColor Face, TColor Text) { return MixColors(Face, Text, 40); }
 } // namespace
 
 // ---------------------------------------------------------------- TButton
@@ -37,17 +56,58 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
     SetTabStop(true);
 }
 
+uint32_t TButton::ButtonType() const
+{
+    if (StyleDrawsButtons()) return BS_OWNERDRAW;
+    return FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+}
+
 void TButton::SetDefault(bool Value)
 {
     if (Value == FDefault) return;
     FDefault = Value;
-    if (FHandle) SendMessageW(H(FHandle), BM_SETSTYLE, Value ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    if (FHandle) SendMessageW(H(FHandle), BM_SETSTYLE, ButtonType(), TRUE);
 }
 
 void TButton::CreateParams(TCreateParams& Params)
 {
     TWinControl::CreateParams(Params);
-    UseButtonClass(Params, FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    UseButtonClass(Params, ButtonType());
+}
+
+void TButton::ColorChanged()
+{
+    TWinControl::ColorChanged();
+    // A change of style hands the drawing to the toolkit or back to the system.
+    if (FHandle && static_cast<uint32_t>(GetWindowLongW(H(FHandle), GWL_STYLE) & BS_TYPEMASK) != ButtonType())
+        SendMessageW(H(FHandle), BM_SETSTYLE, ButtonType(), TRUE);
+}
+
+void TButton::WndProc(TMessage& Message)
+{
+    if (FHandle && StyleDrawsButtons()) {
+        switch (Message.Msg) {
+        case WM_GETDLGCODE: // as the system's push button answers, so Enter presses a default button
+            Message.Result = DLGC_BUTTON | (FDefault ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+            return;
+        case BM_SETSTYLE: // whoever makes it a default button or not: the toolkit still draws it
+            Message.WParam = (Message.WParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_OWNERDRAW;
+            break;
+        case WM_LBUTTONDBLCLK: // a drawn button reports double clicks apart; a push button takes each click
+            Message.Msg = WM_LBUTTONDOWN;
+            break;
+        case WM_ERASEBKGND: // Draw fills the whole button
+            Message.Result = 1;
+            return;
+        case WM_MOUSEMOVE:
+        case WM_MOUSELEAVE:
+            toolkit_internal::TrackHot(this, Message, FHot);
+            break;
+        default:
+            break;
+        }
+    }
+    TWinControl::WndProc(Message);
 }
 
 bool TButton::ReflectedMessage(TMessage& Message)
@@ -56,7 +116,42 @@ bool TButton::ReflectedMessage(TMessage& Message)
         Click();
         return true;
     }
+    if (Message.Msg == WM_DRAWITEM) {
+        Draw(reinterpret_cast<void*>(Message.LParam));
+        Message.Result = TRUE;
+        return true;
+    }
     return TWinControl::ReflectedMessage(Message);
+}
+
+void TButton::Draw(void* DrawItem)
+{
+    const auto* item = static_cast<const DRAWITEMSTRUCT*>(DrawItem);
+    const HDC dc = item->hDC;
+    const bool pressed = item->itemState & ODS_SELECTED;
+    const bool disabled = item->itemState & ODS_DISABLED;
+    const bool focused = (item->itemState & ODS_FOCUS) && !(item->itemState & ODS_NOFOCUSRECT);
+    const TColor face = EffectiveColor(), text = Font().Color();
+
+    // A border, the accent's for the default button; inside it the face, a
+    // shade lighter than the surface, more when hot, the accent's when pressed.
+    RECT r = item->rcItem;
+    FillSolid(dc, r, FDefault && !disabled ? ColorToRGB(clHighlight) : LineColor(face, text));
+    InflateRect(&r, -1, -1);
+    FillSolid(dc, r, pressed ? MixColors(face, clHighlight, 40) : MixColors(face, text, FHot && !disabled ? 20 : 10));
+
+    RECT caption = r;
+    if (pressed) OffsetRect(&caption, 1, 1);
+    const HGDIOBJ oldFont = SelectObject(dc, Font().Handle());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorToRGB(disabled ? clGrayText : text));
+    DrawTextW(dc, FText.c_str(), static_cast<int>(FText.size()), &caption,
+              CaptionFormat(item->itemState & ODS_NOACCEL) | DT_CENTER | DT_VCENTER);
+    SelectObject(dc, oldFont);
+    if (focused) {
+        InflateRect(&r, -2, -2);
+        DrawFocusRect(dc, &r);
+    }
 }
 
 void TButton::Click()
@@ -415,14 +510,74 @@ TRect TGroupBox::AlignArea() const
 
 void TGroupBox::WndProc(TMessage& Message)
 {
-    if (Message.Msg == WM_ERASEBKGND) {
+    const bool drawn = StyleDrawsButtons();
+    switch (Message.Msg) {
+    case WM_ERASEBKGND: {
         RECT r{};
         GetClientRect(H(FHandle), &r);
         FillRect(reinterpret_cast<HDC>(Message.WParam), &r, static_cast<HBRUSH>(BackgroundBrush()));
         Message.Result = 1;
         return;
     }
+    case WM_PAINT:
+        if (drawn) {
+            PAINTSTRUCT ps;
+            BeginPaint(H(FHandle), &ps);
+            Paint(ps.hdc);
+            EndPaint(H(FHandle), &ps);
+            Message.Result = 0;
+            return;
+        }
+        break;
+    case WM_PRINTCLIENT:
+        if (drawn) {
+            Paint(reinterpret_cast<HDC>(Message.WParam));
+            Message.Result = 0;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
     TWinControl::WndProc(Message);
+    // The system's procedure paints its own look straight away when the enabled
+    // state or the keyboard cues change (which show or hide the caption's
+    // underline): paint ours over it now.
+    if (drawn && FHandle && (Message.Msg == WM_ENABLE || Message.Msg == WM_UPDATEUISTATE))
+        RedrawWindow(H(FHandle), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void TGroupBox::Paint(void* DC)
+{
+    const HDC dc = static_cast<HDC>(DC);
+    RECT client{};
+    GetClientRect(H(FHandle), &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(BackgroundBrush()));
+    const HGDIOBJ oldFont = SelectObject(dc, Font().Handle());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+
+    // The caption near the left end of the top line, the frame's top through
+    // the middle of the caption and broken behind it, with a little air.
+    constexpr int kIndent = 8, kGap = 2;
+    const UINT format = CaptionFormat(SendMessageW(H(FHandle), WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL);
+    RECT caption{kIndent, 0, kIndent, metrics.tmHeight};
+    if (!FText.empty()) {
+        DrawTextW(dc, FText.c_str(), static_cast<int>(FText.size()), &caption, format | DT_CALCRECT);
+        caption.right = std::min<LONG>(caption.right, client.right - kIndent);
+    }
+    const TColor face = EffectiveColor(), text = Font().Color();
+    const RECT frame{client.left, metrics.tmHeight / 2, client.right, client.bottom};
+    const int saved = SaveDC(dc);
+    if (!FText.empty()) ExcludeClipRect(dc, caption.left - kGap, caption.top, caption.right + kGap, caption.bottom);
+    SetDCBrushColor(dc, LineColor(face, text));
+    FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    RestoreDC(dc, saved);
+
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorToRGB(Enabled() ? text : clGrayText));
+    DrawTextW(dc, FText.c_str(), static_cast<int>(FText.size()), &caption, format);
+    SelectObject(dc, oldFont);
 }
 
 // ---------------------------------------------------------------- TScrollBar

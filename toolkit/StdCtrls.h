@@ -14,6 +14,10 @@ enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
+// A push button. While a custom style is active the toolkit draws it (the
+// system's theme would draw it in colours and a font of its own): its font, the
+// style's colours, and its pressed, hot, focused and disabled states. It stays
+// the system's BUTTON for clicks, the keyboard and screen readers either way.
 class TButton : public TWinControl {
 public:
     explicit TButton(TComponent* AOwner);
@@ -26,10 +30,16 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
+    void WndProc(TMessage& Message) override;
     bool ReflectedMessage(TMessage& Message) override;
+    void ColorChanged() override;
 
 private:
+    // BS_OWNERDRAW while a custom style is active, else the plain or default push button.
+    uint32_t ButtonType() const;
+    void Draw(void* DrawItem);
     bool FDefault = false;
+    bool FHot = false; // the mouse is over the button
 };
 
 // A check box with three states. The user's clicks cycle unchecked, checked
@@ -178,6 +188,9 @@ private:
     bool FWordWrap = false;
 };
 
+// A frame with a caption around other controls. While a custom style is
+// active the toolkit paints it: the caption in the box's font and colour, the
+// frame line broken behind it.
 class TGroupBox : public TWinControl {
 public:
     explicit TGroupBox(TComponent* AOwner);
@@ -187,6 +200,9 @@ public:
 protected:
     void CreateParams(TCreateParams& Params) override;
     void WndProc(TMessage& Message) override;
+
+private:
+    void Paint(void* DC);
 };
 
 enum TScrollBarKind { sbHorizontal, sbVertical };

@@ -1,7 +1,7 @@
 // The cleanup window in process: what cannot be reached from outside before a
 // run exists (the busy state and the close rules while busy), the log pane's
 // line handling, the download's progress display and the window's fonts as
-// the system draws them.
+// the system draws them and as they appear under the program's style.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,6 +12,7 @@
 #include "core/QuillCore.Encoding.h"
 #include "core/platform/Platform.h"
 #include "visual/QuillVcl.Internet.Download.Thread.h"
+#include "tests/support/Capture.h"
 #include "tests/support/UiDriver.h"
 
 namespace {
@@ -189,8 +190,8 @@ TEST_F(MainFormTest, DownloadProgressShowsInTheStatusBarAndTheBar)
 // Wine prefix has neither Segoe UI nor Calibri, so installed faces that fit
 // stand in (not the much wider face the system would pick), every step's
 // caption fits beside its check mark, the group box's caption sits above the
-// first step, and the big button's font is bold at 17 pixels. (A system theme
-// may draw a button's text in a font of its own; that is not seen here.)
+// first step, and the big button's font is bold at 17 pixels. (Whether the
+// controls draw with these fonts is the next test's.)
 TEST_F(MainFormTest, EveryCaptionFitsThroughTheFontActuallyDrawn)
 {
     struct TDrawn {
@@ -246,4 +247,30 @@ TEST_F(MainFormTest, EveryCaptionFitsThroughTheFontActuallyDrawn)
     EXPECT_GE(bold.Metrics.tmWeight, FW_BOLD);
     EXPECT_EQ(17, bold.Metrics.tmHeight - bold.Metrics.tmInternalLeading);
     EXPECT_LE(bold.Extent.cx, FForm->btnClean->ClientWidth());
+}
+
+// Under the dark style the program switches to, the toolkit draws the group
+// box's caption and the big button, not the system's theme (which uses a font
+// and colours of its own): the caption as the window's font draws it and
+// "CLEAN & REINSTALL" as the button's bold 17-pixel font draws it, both in the
+// style's text colour.
+TEST_F(MainFormTest, UnderTheProgramsStyleTheGroupCaptionAndTheBigButtonShowTheirFonts)
+{
+    TStyleManager::SetStyle(L"Amakrits");
+    const COLORREF ink = ColorToRGB(clWindowText);
+
+    TGroupBox* group = FForm->grpCleanup;
+    const TCapture groupShot = CaptureClient(static_cast<HWND>(group->Handle()));
+    const RECT captionRows{0, 0, groupShot.Width, TextExtent(group->Font(), group->Caption()).Y};
+    EXPECT_EQ(TextMismatches(groupShot, captionRows, static_cast<HFONT>(group->Font().Handle()), group->Caption(), ink,
+                             ColorToRGB(group->EffectiveColor())),
+              0);
+
+    TButton* button = FForm->btnClean;
+    const TCapture buttonShot = CaptureClient(static_cast<HWND>(button->Handle()));
+    const COLORREF face = buttonShot.At(3, buttonShot.Height / 2); // beside the caption
+    EXPECT_EQ(TextMismatches(buttonShot, RECT{2, 2, buttonShot.Width - 2, buttonShot.Height - 2},
+                             static_cast<HFONT>(button->Font().Handle()), button->Caption(), ink, face),
+              0);
+    TStyleManager::SetStyle(L"Windows");
 }
