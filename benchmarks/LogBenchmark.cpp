@@ -34,6 +34,11 @@ struct Fixture {
         std::fseek(f, 0, SEEK_END);
         fileBytes = std::ftell(f);
         std::fclose(f);
+        // PlainRead's file, there also when PlainWrite is filtered out.
+        f = std::fopen(Narrow(plainFile).c_str(), "wb");
+        const std::vector<char> bytes(static_cast<size_t>(fileBytes), 'x');
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
     }
     ~Fixture()
     {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/QuillCore.LogTypes.h"
@@ -17,12 +18,31 @@
 
 class TQuillStream;
 
+// One log line. The message is kept in UTF-8, the form of the file, and decoded
+// when it is read: a line loaded from a file points into the text of the block
+// of lines it was read with (and the PLogLine of each shares that block), a
+// line built here keeps a copy of its own. Records stay where they were made.
 struct RLogLine {
-    std::wstring Msg;        // one line: line breaks were turned into blanks
     TLogVerbLvl Level = lvInfos;
-    int32_t Indent = 0;
     bool Bold = false;
+    int32_t Indent = 0;
     TDateTime Time = 0;      // local time the line was added
+
+    RLogLine() = default;
+    RLogLine(const RLogLine&) = delete;
+    RLogLine& operator=(const RLogLine&) = delete;
+
+    // One line: line breaks were turned into blanks. Bytes that are not UTF-8 read as U+FFFD.
+    std::wstring Msg() const;
+    void SetMsg(std::wstring_view Text);
+    // The message as stored; for a loaded line, the bytes of the file, kept as they were.
+    std::string_view MsgUtf8() const { return FText; }
+
+private:
+    friend class TAbstractLogLines; // its loader points lines into the text of their block
+
+    std::unique_ptr<char[]> FOwnText; // the text set by SetMsg
+    std::string_view FText;
 };
 using PLogLine = std::shared_ptr<RLogLine>;
 

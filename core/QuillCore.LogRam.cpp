@@ -158,7 +158,7 @@ void TRamLog::PopUpWindow() { CallObserver(TCall::PopUp); }
 std::wstring TRamLog::GetAsText()
 {
     std::wstring text;
-    for (const PLogLine& line : Lines->Snapshot()) text += line->Msg + L"\r\n";
+    for (const PLogLine& line : Lines->Snapshot()) text += line->Msg() + L"\r\n";
     return RemoveLastEnter(text);
 }
 

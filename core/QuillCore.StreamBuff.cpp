@@ -404,18 +404,24 @@ void TQuillStream::ReadDoubles(TDoubleArray& List)
 
 void TQuillStream::WriteString(const std::wstring& s) { WriteStringA(WideToUtf8(s)); }
 
+uint32_t TQuillStream::ReadStringLength()
+{
+    const uint32_t n = ReadCardinal();
+    CheckStringLength(n);
+    return n;
+}
+
 // Decoded from a scratch buffer the stream keeps, which saves an allocation
 // for each of the many strings of a log file.
 std::wstring TQuillStream::ReadString()
 {
-    const uint32_t n = ReadCardinal();
-    CheckStringLength(n);
+    const uint32_t n = ReadStringLength();
     FScratch.resize(n);
     ReadBuffer(FScratch.data(), n);
     return Utf8ToWide(FScratch);
 }
 
-void TQuillStream::WriteStringA(const std::string& s)
+void TQuillStream::WriteStringA(std::string_view s)
 {
     WriteCardinal(CheckedCast<uint32_t>(s.size()));
     PushAnsi(s);
@@ -444,7 +450,7 @@ std::vector<std::wstring> TQuillStream::ReadStrings()
     return list;
 }
 
-void TQuillStream::PushAnsi(const std::string& s)
+void TQuillStream::PushAnsi(std::string_view s)
 {
     if (!s.empty()) WriteBuffer(s.data(), s.size());
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/QuillCore.Types.h"
@@ -146,14 +147,17 @@ public:
     // Strings and bytes
     void WriteString(const std::wstring& s);  // UTF-8 with a 32-bit byte count
     std::wstring ReadString();
-    void WriteStringA(const std::string& s);  // bytes with a 32-bit count
+    // The byte count that opens a string, checked against the rest of the
+    // stream; the bytes follow.
+    uint32_t ReadStringLength();
+    void WriteStringA(std::string_view s);    // bytes with a 32-bit count
     std::string ReadStringA();
     void WriteStrings(const std::vector<std::wstring>* TSL); // every item followed by CR LF, as one string
     void ReadStrings(std::vector<std::wstring>* TSL);
     std::vector<std::wstring> ReadStrings();
     void WriteChars(const std::string& s) { PushAnsi(s); }
     void WriteChars(const std::wstring& s) { PushString(s); }
-    void PushAnsi(const std::string& s);
+    void PushAnsi(std::string_view s);
     void PushString(const std::wstring& s);
     std::string ReadCharsA(int64_t Count);
     std::wstring ReadChars(int64_t Count);

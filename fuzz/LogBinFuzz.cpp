@@ -13,15 +13,16 @@
 
 namespace {
 
-// A line record of n message bytes becomes a shared record of about 100 bytes
-// and a wide message of up to 4n, read through a scratch copy of n: the file
-// itself is at least 29 + n. Sixteen bytes for each byte read, plus a little.
-constexpr size_t kBytesPerFileByte = 16;
+// A line record of 29 + n bytes in the file becomes a record and a list entry
+// (56 bytes) and n bytes in the pieces of text of its block (at most 64 KiB
+// each; every block of 1 024 lines starts one); the stream keeps a copy of the
+// file. That is at most about five bytes for each byte read; eight leave room.
+constexpr size_t kBytesPerFileByte = 8;
 constexpr size_t kFixedAllowance = 64 * 1024;
 
 bool SameLine(const RLogLine& a, const RLogLine& b)
 {
-    return a.Msg == b.Msg && a.Level == b.Level && a.Indent == b.Indent && a.Bold == b.Bold &&
+    return a.Msg() == b.Msg() && a.Level == b.Level && a.Indent == b.Indent && a.Bold == b.Bold &&
            std::memcmp(&a.Time, &b.Time, sizeof a.Time) == 0; // NaN included
 }
 
@@ -59,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(again.Lines->Count() == count, "the saved log has another number of lines");
     for (int32_t i = 0; i < count; ++i)
         FUZZ_CHECK(SameLine(*log.Lines->getItem(i), *again.Lines->getItem(i)),
-                   "line " + std::to_string(i) + " changed: " + WideToUtf8(log.Lines->getItem(i)->Msg));
+                   "line " + std::to_string(i) + " changed: " + WideToUtf8(log.Lines->getItem(i)->Msg()));
     return 0;
 }

@@ -364,7 +364,7 @@ std::wstring TLogViewer::CellText(int ACol, int ARow)
     if (ARow == 0) return messageColumn ? kMessageHeader : kTimeHeader;
     const PLogLine line = LineAtDrawRow(ARow);
     if (!line) return L"";
-    return messageColumn ? line->Msg : TimeCellText(line->Time);
+    return messageColumn ? line->Msg() : TimeCellText(line->Time);
 }
 
 void TLogViewer::GridDrawCell(TObject*, int ACol, int ARow, const TRect& Rect, TGridDrawState)
@@ -404,7 +404,7 @@ void TLogViewer::CopyVisible()
 {
     std::wstring text;
     for (int row = 1; row < FGrid->RowCount(); ++row)
-        if (PLogLine line = LineAtRow(row)) text += line->Msg + L"\r\n";
+        if (PLogLine line = LineAtRow(row)) text += line->Msg() + L"\r\n";
     StringToClipboard(text, 20);
 }
 
@@ -412,7 +412,7 @@ void TLogViewer::CopyCurLine()
 {
     const int row = FGrid->Row();
     if (row < 1) return;
-    if (PLogLine line = LineAtRow(row)) StringToClipboard(line->Msg, 20);
+    if (PLogLine line = LineAtRow(row)) StringToClipboard(line->Msg(), 20);
 }
 
 void TLogViewer::SaveAsRtf(const std::wstring& FullPath)
@@ -435,7 +435,7 @@ void TLogViewer::SaveAsRtf(const std::wstring& FullPath)
         // A level outside the table keeps the document's default colour.
         rtf += "{\\cf" + std::to_string(level <= static_cast<int>(lvErrors) ? level + 1 : 0);
         if (line->Bold) rtf += "\\b";
-        rtf += " " + RtfText(line->Msg) + "}\\par\n";
+        rtf += " " + RtfText(line->Msg()) + "}\\par\n";
     }
     rtf += "}\n";
 

@@ -27,7 +27,7 @@ std::vector<std::wstring> Messages(TRamLog& log, TLogVerbLvl level)
 {
     std::vector<std::wstring> out;
     for (int32_t i = 0; i < log.Lines->Count(); ++i)
-        if (log.Lines->getItem(i)->Level == level) out.push_back(log.Lines->getItem(i)->Msg);
+        if (log.Lines->getItem(i)->Level == level) out.push_back(log.Lines->getItem(i)->Msg());
     return out;
 }
 
@@ -218,7 +218,7 @@ TEST_F(AppDataCoreTest, LogForwardersReachTheLog)
     ASSERT_EQ(log.Lines->Count(), 9);
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(log.Lines->getItem(i)->Level, levels[i]);
-        EXPECT_EQ(log.Lines->getItem(i)->Msg, texts[i]);
+        EXPECT_EQ(log.Lines->getItem(i)->Msg(), texts[i]);
         EXPECT_EQ(log.Lines->getItem(i)->Bold, i == 7);
     }
     app->LogClear();

@@ -32,7 +32,7 @@ TEST(LogLinesMultiThreaded, WritersReaderAndClearerRunTogether)
                 const auto level = static_cast<TLogVerbLvl>(i % 7);
                 if (i % 3 == 0) {
                     auto line = std::make_shared<RLogLine>();
-                    line->Msg = L"writer " + std::to_wstring(w) + L" added " + std::to_wstring(i);
+                    line->SetMsg(L"writer " + std::to_wstring(w) + L" added " + std::to_wstring(i));
                     line->Level = level;
                     lines.Add(line);
                 }
@@ -59,7 +59,7 @@ TEST(LogLinesMultiThreaded, WritersReaderAndClearerRunTogether)
             const int32_t row = lines.Row2FilteredRow(3, lvWarnings);
             (void)row;
             (void)lines.CountFiltered(lvErrors);
-            for (const auto& line : kept) charactersRead += static_cast<int64_t>(line->Msg.size()) + line->Bold;
+            for (const auto& line : kept) charactersRead += static_cast<int64_t>(line->Msg().size()) + line->Bold;
             if (kept.size() > 500) kept.clear();
         }
     });
@@ -91,14 +91,14 @@ TEST(LogLinesMultiThreaded, WritersReaderAndClearerRunTogether)
     // Everything that survived the last clear is intact and well formed.
     const int32_t count = lines.Count();
     EXPECT_LE(count, kWriters * kLinesEach + 1); // with the last line
-    for (int32_t i = 0; i < count; ++i) EXPECT_EQ(lines[i]->Msg.rfind(L"writer ", 0), 0u);
+    for (int32_t i = 0; i < count; ++i) EXPECT_EQ(lines[i]->Msg().rfind(L"writer ", 0), 0u);
     EXPECT_GT(charactersRead.load(), 0);
 
     // The saved snapshot reads back into a locked store.
     TLogLinesMultiThreaded loaded;
     auto s = TQuillStream::CreateRead((temp / L"snapshot.bin"));
     loaded.ReadFromStream(*s);
-    for (int32_t i = 0; i < loaded.Count(); ++i) EXPECT_EQ(loaded[i]->Msg.rfind(L"writer ", 0), 0u);
+    for (int32_t i = 0; i < loaded.Count(); ++i) EXPECT_EQ(loaded[i]->Msg().rfind(L"writer ", 0), 0u);
 }
 
 TEST(LogLinesMultiThreaded, EveryLineFromEveryWriterArrivesWithoutClears)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.LogLinesM.h"
@@ -64,7 +65,7 @@ TYPED_TEST(LogLinesTest, AddNewLineAppendsANewRecord)
     const double after = platform::Now();
     ASSERT_EQ(this->lines.Count(), 1);
     EXPECT_EQ(this->lines[0], line);
-    EXPECT_EQ(line->Msg, L"hello");
+    EXPECT_EQ(line->Msg(), L"hello");
     EXPECT_EQ(line->Level, lvWarnings);
     EXPECT_TRUE(line->Bold);
     EXPECT_EQ(line->Indent, 0);
@@ -79,7 +80,7 @@ TYPED_TEST(LogLinesTest, AddNewLineAppendsANewRecord)
 
     this->lines.Clear();
     EXPECT_EQ(this->lines.Count(), 0);
-    EXPECT_EQ(line->Msg, L"hello"); // a record handed out outlives the clear
+    EXPECT_EQ(line->Msg(), L"hello"); // a record handed out outlives the clear
 }
 
 TYPED_TEST(LogLinesTest, StreamRoundTripKeepsEveryField)
@@ -89,7 +90,7 @@ TYPED_TEST(LogLinesTest, StreamRoundTripKeepsEveryField)
     for (int level = 0; level <= 6; ++level) {
         for (bool bold : {false, true}) {
             auto line = std::make_shared<RLogLine>();
-            line->Msg = messages[n % 3];
+            line->SetMsg(messages[n % 3]);
             line->Level = static_cast<TLogVerbLvl>(level);
             line->Bold = bold;
             line->Indent = n - 3;
@@ -104,10 +105,46 @@ TYPED_TEST(LogLinesTest, StreamRoundTripKeepsEveryField)
     copy.AddNewLine(L"already there", lvInfos, false);
     this->Load(copy);
     ASSERT_EQ(copy.Count(), this->lines.Count() + 1); // appended, not replaced
-    EXPECT_EQ(copy[0]->Msg, L"already there");
+    EXPECT_EQ(copy[0]->Msg(), L"already there");
     for (int i = 0; i < this->lines.Count(); ++i) {
         SCOPED_TRACE(i);
         ExpectSameLogLine(*this->lines[i], *copy[i + 1]);
+    }
+}
+
+// Loaded lines keep their messages in shared blocks of text; enough lines and
+// text to span several blocks and several pieces of text in one of them, a
+// message longer than a piece, empty ones, and characters of every UTF-8 length.
+TYPED_TEST(LogLinesTest, LoadedLinesKeepTheirTextAfterTheStoreIsGone)
+{
+    const std::wstring samples[] = {L"", L"plain ascii", L"\u00fcber \u4e2d\u6587 \U0001F600 end"};
+    for (int i = 0; i < 2600; ++i) {
+        std::wstring msg = samples[i % 3] + (i % 3 ? L" #" + std::to_wstring(i) : L"");
+        if (i % 500 == 7) msg = std::wstring(40000, static_cast<wchar_t>(L'a' + i % 26)) + msg;
+        if (i == 1500) msg = std::wstring(70000, L'\u00e9') + L"\U0001F600";
+        this->lines.AddNewLine(msg, static_cast<TLogVerbLvl>(i % 7), i % 2 == 0);
+    }
+    this->Save(this->lines);
+    const std::string saved = ReadBytes(this->path);
+
+    std::vector<PLogLine> kept;
+    {
+        TypeParam loaded;
+        this->Load(loaded);
+        ASSERT_EQ(loaded.Count(), this->lines.Count());
+        for (int i = 0; i < loaded.Count(); ++i) {
+            SCOPED_TRACE(i);
+            ExpectSameLogLine(*this->lines[i], *loaded[i]);
+        }
+        this->Save(loaded);
+        EXPECT_EQ(ReadBytes(this->path), saved); // saved again byte for byte
+        for (int i : {0, 7, 1023, 1024, 1500, 2599}) kept.push_back(loaded[i]);
+        loaded.Clear();
+    }
+    const int keptIndices[] = {0, 7, 1023, 1024, 1500, 2599};
+    for (size_t k = 0; k < kept.size(); ++k) {
+        SCOPED_TRACE(keptIndices[k]);
+        ExpectSameLogLine(*this->lines[keptIndices[k]], *kept[k]);
     }
 }
 
@@ -118,7 +155,7 @@ TEST(LogLinesFormat, LineRecordLayout)
     const std::wstring path = (temp / L"one.bin");
     TLogLinesSingleThreaded lines;
     auto line = std::make_shared<RLogLine>();
-    line->Msg = L"h\u00e9";
+    line->SetMsg(L"h\u00e9");
     line->Level = lvErrors;
     line->Indent = -2;
     line->Bold = true;
@@ -208,7 +245,7 @@ TEST_F(LogLinesDamageTest, AChangedCheckByteStopsAtThatLine)
             else lines = std::make_unique<TLogLinesSingleThreaded>();
             EXPECT_EQ(LoadInto(*lines, damaged), L"Invalid checkpoint!!");
             ASSERT_EQ(lines->Count(), 1);
-            EXPECT_EQ(lines->getItem(0)->Msg, L"first");
+            EXPECT_EQ(lines->getItem(0)->Msg(), L"first");
         }
     }
 }

@@ -67,7 +67,7 @@ TEST(RamLog, AddingOperationsStoreOneLineEach)
     ASSERT_EQ(log.Count(false, lvDebug), 8);
     for (int i = 0; i < 8; ++i) {
         const PLogLine line = log.Lines->getItem(i);
-        EXPECT_EQ(line->Msg, expected[i].msg);
+        EXPECT_EQ(line->Msg(), expected[i].msg);
         EXPECT_EQ(line->Level, expected[i].level);
         EXPECT_EQ(line->Bold, expected[i].bold);
     }
@@ -128,7 +128,7 @@ TEST_F(RamLogFileTest, SavedLinesLoadBackAsTheyWere)
     for (int level = 0; level <= 6; ++level)
         for (bool bold : {false, true}) {
             auto line = std::make_shared<RLogLine>();
-            line->Msg = messages[(level + bold) % 3];
+            line->SetMsg(messages[(level + bold) % 3]);
             line->Level = static_cast<TLogVerbLvl>(level);
             line->Bold = bold;
             line->Indent = level * 2 + bold;
@@ -138,7 +138,7 @@ TEST_F(RamLogFileTest, SavedLinesLoadBackAsTheyWere)
     log.SaveToFile(path);
     int64_t recordBytes = 0;
     for (int i = 0; i < log.Lines->Count(); ++i)
-        recordBytes += 29 + static_cast<int64_t>(WideToUtf8(log.Lines->getItem(i)->Msg).size());
+        recordBytes += 29 + static_cast<int64_t>(WideToUtf8(log.Lines->getItem(i)->Msg()).size());
     EXPECT_EQ(static_cast<int64_t>(ReadBytes(path).size()), 40 + recordBytes + 128);
 
     RecordingObserver observer;
@@ -152,6 +152,33 @@ TEST_F(RamLogFileTest, SavedLinesLoadBackAsTheyWere)
         SCOPED_TRACE(i);
         ExpectSameLogLine(*log.Lines->getItem(i), *loaded.Lines->getItem(i));
     }
+}
+
+// A loaded log is saved to the very bytes it was loaded from, even a message
+// that is not UTF-8 (written by another program): it reads as U+FFFD and keeps its bytes.
+TEST_F(RamLogFileTest, ALoadedLogSavesTheBytesItWasLoadedFrom)
+{
+    TRamLog log(false, nullptr, false);
+    log.AddInfo(L"plain");
+    log.AddEmptyRow();
+    log.AddWarn(L"\u00c4rger \u4e2d\u6587 \U0001F600");
+    log.AddBold(L"ABCD");
+    log.SaveToFile(path);
+    std::string bytes = ReadBytes(path);
+    const size_t at = bytes.find("ABCD");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 4, "\xFF(\xE4\xB8"); // a byte no UTF-8 holds, and a cut-off character
+    WriteBytes(path, bytes);
+
+    TRamLog loaded(false, nullptr, false);
+    ASSERT_TRUE(loaded.LoadFromFile(path));
+    ASSERT_EQ(loaded.Count(false, lvDebug), 4);
+    EXPECT_EQ(loaded.Lines->getItem(2)->Msg(), L"\u00c4rger \u4e2d\u6587 \U0001F600");
+    EXPECT_EQ(loaded.Lines->getItem(3)->Msg(), L"\uFFFD(\uFFFD\uFFFD");
+    EXPECT_EQ(loaded.GetAsText(), L"plain\r\n\r\n\u00c4rger \u4e2d\u6587 \U0001F600\r\n\uFFFD(\uFFFD\uFFFD");
+    const std::wstring again = temp / L"again.logbin";
+    loaded.SaveToFile(again);
+    EXPECT_EQ(ReadBytes(again), bytes);
 }
 
 TEST_F(RamLogFileTest, FilesThatCannotBeLoaded)
@@ -198,7 +225,7 @@ TEST_F(RamLogFileTest, FilesThatCannotBeLoaded)
         EXPECT_EQ(e.Message(), L"Invalid checkpoint!!");
     }
     ASSERT_EQ(log.Count(false, lvDebug), 1);
-    EXPECT_EQ(log.Lines->getItem(0)->Msg, L"one");
+    EXPECT_EQ(log.Lines->getItem(0)->Msg(), L"one");
 }
 
 // The automatic saves go to the application's data folder.
@@ -282,7 +309,7 @@ TEST_F(RamLogAutoSaveTest, AFailedMoveToTheFileKeepsEveryLine)
     std::filesystem::create_directory(FsPath(large)); // a folder where the file should go
     for (int i = 1; i <= 5; ++i) log.AddInfo(L"line " + std::to_wstring(i));
     ASSERT_EQ(log.Count(false, lvDebug), 5);
-    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(log.Lines->getItem(i)->Msg, L"line " + std::to_wstring(i + 1));
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(log.Lines->getItem(i)->Msg(), L"line " + std::to_wstring(i + 1));
     std::filesystem::remove(FsPath(large));
     log.AddInfo(L"line 6");
     EXPECT_EQ(LinesInFile(large), 6);

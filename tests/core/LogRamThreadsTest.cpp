@@ -87,7 +87,7 @@ TEST(RamLogThreads, WritersAndTheInterfaceThreadTogether)
     EXPECT_LE(lastCount, static_cast<size_t>(kWriters * kLinesEach / 50));
     EXPECT_GT(seen, 0u);
     for (int32_t i = 0; i < log.Count(false, lvDebug); ++i)
-        EXPECT_EQ(log.Lines->getItem(i)->Msg.find(L'\n'), std::wstring::npos);
+        EXPECT_EQ(log.Lines->getItem(i)->Msg().find(L'\n'), std::wstring::npos);
 }
 
 // Several writers past the size limit while the interface thread reads: every
@@ -122,7 +122,7 @@ TEST_F(RamLogLimitThreads, NoLineIsLostWhenTheLogMovesToItsFile)
     ASSERT_TRUE(moved.LoadFromFile(large));
     std::multiset<std::wstring> seen;
     for (TRamLog* part : {&moved, &log})
-        for (int32_t i = 0; i < part->Count(false, lvDebug); ++i) seen.insert(part->Lines->getItem(i)->Msg);
+        for (int32_t i = 0; i < part->Count(false, lvDebug); ++i) seen.insert(part->Lines->getItem(i)->Msg());
     EXPECT_EQ(seen.size(), static_cast<size_t>(kWriters * kLinesEach));
     for (int w = 0; w < kWriters; ++w)
         for (int i = 0; i < kLinesEach; ++i)

@@ -176,9 +176,9 @@ TEST(HardStop, LogSaveKilledMidWriteLeavesTheOldOrNewSave)
         TRamLog loaded(false, nullptr, false);
         ASSERT_TRUE(loaded.LoadFromFile(file));
         ASSERT_EQ(loaded.Count(false, lvDebug), 2000);
-        const std::wstring first = loaded.Lines->getItem(0)->Msg;
+        const std::wstring first = loaded.Lines->getItem(0)->Msg();
         ASSERT_TRUE(first == L"old line 0" || first == L"new line 0") << WideToUtf8(first);
         const std::wstring word = first.substr(0, 3);
-        EXPECT_EQ(loaded.Lines->getItem(1999)->Msg, word + L" line 1999");
+        EXPECT_EQ(loaded.Lines->getItem(1999)->Msg(), word + L" line 1999");
     }
 }

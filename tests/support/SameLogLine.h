@@ -7,7 +7,7 @@
 
 inline void ExpectSameLogLine(const RLogLine& expected, const RLogLine& actual)
 {
-    EXPECT_EQ(expected.Msg, actual.Msg);
+    EXPECT_EQ(expected.Msg(), actual.Msg());
     EXPECT_EQ(expected.Level, actual.Level);
     EXPECT_EQ(expected.Indent, actual.Indent);
     EXPECT_EQ(expected.Bold, actual.Bold);

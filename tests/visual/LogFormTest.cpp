@@ -96,7 +96,7 @@ TEST_F(LogWindow, StoredSettingsApplyAndAreWrittenBackInOrderAtTheEnd)
     AppData->LogImpo(L"important");
     AppData->LogError(L"error");
     std::vector<std::wstring> listed;
-    for (int32_t i : window->Log->FilteredIndices()) listed.push_back(AppData->RamLog->Lines->getItem(i)->Msg);
+    for (int32_t i : window->Log->FilteredIndices()) listed.push_back(AppData->RamLog->Lines->getItem(i)->Msg());
     EXPECT_EQ(listed, (std::vector<std::wstring>{L"warning", L"error"}));
     EXPECT_FALSE(window->Visible()); // "Show log on error" is off
 

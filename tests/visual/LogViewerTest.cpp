@@ -131,7 +131,7 @@ TEST_F(LogViewerTest, VerbosityDecidesWhichLinesAreListed)
 TEST_F(LogViewerTest, TimeColumnShowsDateAndTimeAsChosen)
 {
     auto line = std::make_shared<RLogLine>();
-    line->Msg = L"stamped";
+    line->SetMsg(L"stamped");
     line->Time = EncodeDate(2024, 3, 7) + (9 * 60 + 5) / 1440.0 + 20.0 / 86400.0; // 09:05:20
     log.Lines->Add(line);
     log.NotifyLogObserver();
