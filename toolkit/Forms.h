@@ -218,6 +218,9 @@ public:
     void Run();
     void Terminate();
     bool Terminated() const { return FTerminated; }
+    // Takes a finished Terminate back, so that modal loops run again: for a
+    // process that runs several programs in turn, as a test program does.
+    void ResetTerminated() { FTerminated = false; }
     // Handles every waiting message, then returns.
     void ProcessMessages();
     // Waits for one message (or Timeout ms) and handles what came.

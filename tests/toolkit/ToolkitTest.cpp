@@ -19,6 +19,8 @@ protected:
     {
         Application->DestroyComponents();
         PumpFor(50);
+        // A test that ended the program must not end the next one's modal loops.
+        Application->ResetTerminated();
     }
 };
 
