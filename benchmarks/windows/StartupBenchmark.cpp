@@ -1,5 +1,7 @@
 // Start-up to the window shown: Unsnarler.exe with a saved state against a bare
-// Win32 window of the same size, measured alternately in one run.
+// Win32 window of the same size, and against that window with plain Win32
+// child windows of the kinds and number the program's window has (what any
+// program with such a window pays), measured alternately in one run.
 //
 //   startup_benchmark.exe UNSNARLER.EXE BARE_WINDOW.EXE WORK_FOLDER [RUNS]
 //
@@ -112,18 +114,22 @@ int wmain(int argc, wchar_t** argv)
     int height = GetPrivateProfileIntW(L"MainForm", L"Height", 600, ini.c_str());
     std::wstring bare = Quoted(argv[2]) + L" " + std::to_wstring(width) + L" " + std::to_wstring(height);
 
-    std::vector<double> program, plain, programClosed, plainClosed;
+    std::vector<double> program, plain, withControls, programClosed, plainClosed;
     for (int i = 0; i < runs; ++i) {
-        const TTimes ours = TimeToWindow(Quoted(exe), folder), theirs = TimeToWindow(bare, folder);
+        const TTimes ours = TimeToWindow(Quoted(exe), folder), theirs = TimeToWindow(bare, folder),
+                     replica = TimeToWindow(bare + L" controls", folder);
         program.push_back(ours.Shown);
         plain.push_back(theirs.Shown);
+        withControls.push_back(replica.Shown);
         programClosed.push_back(ours.Closed);
         plainClosed.push_back(theirs.Closed);
-        std::wprintf(L"run %d: Unsnarler %.0f ms, bare window %.0f ms (closed in %.0f and %.0f ms)\n", i + 1,
-                     ours.Shown, theirs.Shown, ours.Closed, theirs.Closed);
+        std::wprintf(L"run %d: Unsnarler %.0f ms, bare window %.0f ms, with controls %.0f ms (closed in %.0f and %.0f ms)\n",
+                     i + 1, ours.Shown, theirs.Shown, replica.Shown, ours.Closed, theirs.Closed);
     }
-    double p = Median(program), b = Median(plain);
+    const double p = Median(program), b = Median(plain), c = Median(withControls);
     std::wprintf(L"median of %d: Unsnarler %.0f ms, bare window (%dx%d) %.0f ms, ratio %.2f\n", runs, p, width, height, b, p / b);
+    std::wprintf(L"bare window with the same controls %.0f ms: ratio to the bare window %.2f, Unsnarler to it %.2f\n", c,
+                 c / b, p / c);
     std::wprintf(L"closing, medians: Unsnarler %.0f ms, bare window %.0f ms\n", Median(programClosed), Median(plainClosed));
     return 0;
 }
