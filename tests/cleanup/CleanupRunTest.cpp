@@ -607,6 +607,9 @@ TEST_F(CleanupRun, HostileServerGivesOneFailureLineAndStartsNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(WideToUtf8(c.prefix));
+        // A case the client took as complete leaves its few bytes as the
+        // installer copy, which a later failed download would fall back on.
+        DeleteFileW(InstallerCopy().c_str());
         Unsnarler app(Server(c.prefix));
         app.SetTicks("00000000000011");
         app.RunCleanup();
