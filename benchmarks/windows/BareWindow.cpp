@@ -58,9 +58,9 @@ void AddControls(HWND form, int width, int height)
     Child(panel, L"BUTTON", L"Info", BS_PUSHBUTTON | WS_TABSTOP, boxWidth - 74, 3, 60, 25, font);
     Child(group, L"BUTTON", L"CLEAN && REINSTALL", BS_PUSHBUTTON | WS_TABSTOP, 4, 385, boxWidth - 8, 45, bold);
     Child(form, L"EDIT", L"", WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, height - 220, width, 150, font);
-    HWND bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | PBS_SMOOTH, 0, height - 70, width, 3, form, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
-    (void)bar; // hidden until a countdown, as in the program
+    // The progress bar stays hidden until a countdown, as in the program.
+    CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | PBS_SMOOTH, 0, height - 70, width, 3, form, nullptr,
+                    GetModuleHandleW(nullptr), nullptr);
     Child(form, STATUSCLASSNAMEW, L"Ready", 0, 0, 0, 0, 0, font);
     CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, form, nullptr,
                     GetModuleHandleW(nullptr), nullptr);

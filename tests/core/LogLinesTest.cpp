@@ -127,6 +127,7 @@ TYPED_TEST(LogLinesTest, LoadedLinesKeepTheirTextAfterTheStoreIsGone)
     this->Save(this->lines);
     const std::string saved = ReadBytes(this->path);
 
+    const int keptIndices[] = {0, 7, 1023, 1024, 1500, 2599};
     std::vector<PLogLine> kept;
     {
         TypeParam loaded;
@@ -138,10 +139,9 @@ TYPED_TEST(LogLinesTest, LoadedLinesKeepTheirTextAfterTheStoreIsGone)
         }
         this->Save(loaded);
         EXPECT_EQ(ReadBytes(this->path), saved); // saved again byte for byte
-        for (int i : {0, 7, 1023, 1024, 1500, 2599}) kept.push_back(loaded[i]);
+        for (int i : keptIndices) kept.push_back(loaded[i]);
         loaded.Clear();
     }
-    const int keptIndices[] = {0, 7, 1023, 1024, 1500, 2599};
     for (size_t k = 0; k < kept.size(); ++k) {
         SCOPED_TRACE(keptIndices[k]);
         ExpectSameLogLine(*this->lines[keptIndices[k]], *kept[k]);
