@@ -28,6 +28,9 @@
 #include "tests/support/UnsnarlerApp.h"
 #include "visual/QuillVcl.Common.Process.h"
 
+// Deletes a key by handle: the one way to delete a registry link itself.
+extern "C" LONG NTAPI NtDeleteKey(HANDLE key);
+
 using namespace std::chrono_literals;
 using Lines = std::vector<std::wstring>;
 
@@ -176,6 +179,103 @@ private:
 
     std::wstring FFolder;
     int FProbes = 0;
+};
+
+// A launcher process whose security lets nobody end it; this object keeps a
+// handle of its own that ends it when the object goes.
+class UnkillableProcess {
+public:
+    explicit UnkillableProcess(unsigned long id)
+        : FHandle(OpenProcess(PROCESS_TERMINATE | WRITE_DAC | SYNCHRONIZE, FALSE, id))
+    {
+        if (!FHandle)
+            throw std::runtime_error("cannot open the process");
+        PSECURITY_DESCRIPTOR onlyQuery = nullptr;
+        const bool locked = ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                                L"D:P(A;;0x1000;;;WD)", SDDL_REVISION_1, &onlyQuery, nullptr) &&
+                            SetKernelObjectSecurity(FHandle, DACL_SECURITY_INFORMATION, onlyQuery);
+        LocalFree(onlyQuery);
+        if (!locked) {
+            Release();
+            throw std::runtime_error("cannot take the right to end the process away");
+        }
+    }
+    ~UnkillableProcess() { Release(); }
+    UnkillableProcess(const UnkillableProcess&) = delete;
+    UnkillableProcess& operator=(const UnkillableProcess&) = delete;
+
+private:
+    void Release()
+    {
+        TerminateProcess(FHandle, 1);
+        WaitForSingleObject(FHandle, 5000);
+        CloseHandle(FHandle);
+    }
+    HANDLE FHandle;
+};
+
+// The native name of a registry root, as a link's target names it.
+std::wstring NativeRootName(HKEY root)
+{
+    if (root == HKEY_LOCAL_MACHINE)
+        return L"\\Registry\\Machine";
+    HANDLE token = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+    alignas(TOKEN_USER) unsigned char buffer[256];
+    DWORD size = 0;
+    wchar_t* sid = nullptr;
+    const bool known = token && GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &size) &&
+                       ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid);
+    if (token)
+        CloseHandle(token);
+    if (!known)
+        throw std::runtime_error("cannot tell the current user's registry root");
+    const std::wstring name = L"\\Registry\\User\\" + std::wstring(sid);
+    LocalFree(sid);
+    return name;
+}
+
+// A registry link (the registry's symbolic link) "Shortcut" in Root\Tree to
+// the tree's own subkey Target. A deletion by path goes through a link to what
+// it points at, so the link outlives its target and the tree cannot be
+// deleted: Wine keeps no access rights on keys that could refuse a deletion,
+// and this is the obstacle its registry does have. When the object goes, the
+// link itself, opened as a link, is deleted.
+class RegistryLinkInTree {
+public:
+    RegistryLinkInTree(HKEY root, const std::wstring& tree, const std::wstring& target)
+        : FRoot(root), FLink(tree + L"\\Shortcut")
+    {
+        const std::wstring to = NativeRootName(root) + L"\\" + tree + L"\\" + target;
+        HKEY link = nullptr;
+        if (RegCreateKeyExW(root, FLink.c_str(), 0, nullptr, REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, nullptr, &link,
+                            nullptr) != ERROR_SUCCESS)
+            throw std::runtime_error("cannot create a registry link");
+        // The target without a terminating zero, as the system stores link targets.
+        const LSTATUS set = RegSetValueExW(link, L"SymbolicLinkValue", 0, REG_LINK,
+                                           reinterpret_cast<const BYTE*>(to.data()),
+                                           static_cast<DWORD>(to.size() * sizeof(wchar_t)));
+        RegCloseKey(link);
+        if (set != ERROR_SUCCESS) {
+            Release();
+            throw std::runtime_error("cannot point the registry link at its target");
+        }
+    }
+    ~RegistryLinkInTree() { Release(); }
+    RegistryLinkInTree(const RegistryLinkInTree&) = delete;
+    RegistryLinkInTree& operator=(const RegistryLinkInTree&) = delete;
+
+private:
+    void Release()
+    {
+        HKEY link = nullptr;
+        if (RegOpenKeyExW(FRoot, FLink.c_str(), REG_OPTION_OPEN_LINK, DELETE, &link) == ERROR_SUCCESS) {
+            NtDeleteKey(link);
+            RegCloseKey(link);
+        }
+    }
+    HKEY FRoot;
+    std::wstring FLink;
 };
 
 void KillLeftovers()
@@ -529,14 +629,7 @@ TEST_F(CleanupRun, ProcessThatCannotBeEndedIsReportedAsFailed)
 {
     const std::vector<unsigned long> ids = StartLauncherProcesses(UnsnarlerApp::IdleProgram(), L"");
     ASSERT_EQ(ids.size(), 2u); // Agent.exe, Battle.net.exe
-    // Our own handle ends it afterwards; the program cannot open it to terminate.
-    HANDLE agent = OpenProcess(PROCESS_TERMINATE | WRITE_DAC | SYNCHRONIZE, FALSE, ids[0]);
-    ASSERT_NE(agent, nullptr);
-    PSECURITY_DESCRIPTOR onlyQuery = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;0x1000;;;WD)", SDDL_REVISION_1,
-                                                                     &onlyQuery, nullptr));
-    ASSERT_TRUE(SetKernelObjectSecurity(agent, DACL_SECURITY_INFORMATION, onlyQuery));
-    LocalFree(onlyQuery);
+    UnkillableProcess agent(ids[0]);
 
     Unsnarler app(Server(L"/missing"));
     app.SetTicks("10000000000000");
@@ -546,9 +639,6 @@ TEST_F(CleanupRun, ProcessThatCannotBeEndedIsReportedAsFailed)
     EXPECT_EQ(Joined(RunLines({kill})), Joined(app.MemoLines()));
     EXPECT_TRUE(ui::ProcessWithNameRuns(L"Agent.exe"));
     EXPECT_FALSE(ui::ProcessWithNameRuns(L"Battle.net.exe"));
-    TerminateProcess(agent, 1);
-    WaitForSingleObject(agent, 5000);
-    CloseHandle(agent);
 }
 
 // A folder that the trash refuses and that cannot be deleted either: the step
@@ -569,6 +659,45 @@ TEST_F(CleanupRun, FolderThatCannotBeDeletedIsReportedAsFailed)
     }
     EXPECT_TRUE(FolderExists(folder.Path));
     EXPECT_FALSE(TrashHolds(folder.Marker));
+}
+
+// One run in which every kind of step fails: a process that cannot be ended,
+// both registry trees (each step with its own failure line), a folder that
+// neither the trash nor a deletion can take, a download with no older copy to
+// fall back on. Each step says so and the run goes on to its end; what failed
+// is still there.
+TEST_F(CleanupRun, EveryKindOfStepFailingIsReportedAndTheRunGoesOn)
+{
+    SeedBrokenInstallation();
+    const std::vector<unsigned long> ids = StartLauncherProcesses(UnsnarlerApp::IdleProgram(), L"");
+    ASSERT_EQ(ids.size(), 2u); // Agent.exe, Battle.net.exe
+    UnkillableProcess agent(ids[0]);
+    RegistryLinkInTree userLink(HKEY_CURRENT_USER, kUserTree, L"Battle.net");
+    RegistryLinkInTree machineLink(HKEY_LOCAL_MACHINE, kMachineTree, L"Battle.net");
+    const RSeededFolder folder = SeededFolders()[0];
+    ImmutableFolder locked(folder.Path);
+
+    Unsnarler app(Server(L"/missing"));
+    app.SetTicks("11110000000011");
+    app.RunCleanup();
+    const Lines backups = app.Backups();
+    ASSERT_EQ(2u, backups.size());
+    Lines kill = KillLines({{L"Battle.net.exe", true}});
+    kill[2] = L"  FAILED to kill: Agent.exe";
+    Lines registry = RegistryLines(true, backups);
+    registry[2] = L"  FAILED to delete";
+    registry[6] = L"  FAILED to delete (need admin rights?)";
+    const Lines folderStep{L"Deleting " + std::wstring(kFolderLabels[0]) + L"...", L"  Path: " + folder.Path,
+                           L"  FAILED to delete", L""};
+    EXPECT_EQ(Joined(RunLines({kill, registry, folderStep,
+                               DownloadLines(L"  Download FAILED (HTTP HTTP error 404: Not Found)")})),
+              Joined(app.MemoLines()));
+    EXPECT_TRUE(app.WaitForStatus(L"Ready."));
+    EXPECT_TRUE(ui::ProcessWithNameRuns(L"Agent.exe"));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kUserTree));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kMachineTree));
+    EXPECT_TRUE(FolderExists(folder.Path));
+    EXPECT_FALSE(ui::ProcessWithNameRuns(L"Battle.net-Setup.exe"));
 }
 
 // (d) A 404 and no older copy: the failure line, no attempt to start anything.
