@@ -360,6 +360,13 @@ Lines FolderLines(bool present)
     return lines;
 }
 
+// The step of the first seeded folder when neither the trash nor a deletion can take it.
+Lines FirstFolderFailedLines()
+{
+    return {L"Deleting " + std::wstring(kFolderLabels[0]) + L"...", L"  Path: " + SeededFolders()[0].Path,
+            L"  FAILED to delete", L""};
+}
+
 Lines DownloadLines(const std::wstring& result)
 {
     return {L"Downloading Battle.net installer...", L"  Save to: " + InstallerCopy(), result, L""};
@@ -653,9 +660,7 @@ TEST_F(CleanupRun, FolderThatCannotBeDeletedIsReportedAsFailed)
         Unsnarler app(Server(L"/missing"));
         app.SetTicks("00010000000000");
         app.RunCleanup();
-        const Lines step{L"Deleting " + std::wstring(kFolderLabels[0]) + L"...", L"  Path: " + folder.Path,
-                         L"  FAILED to delete", L""};
-        EXPECT_EQ(Joined(RunLines({step})), Joined(app.MemoLines()));
+        EXPECT_EQ(Joined(RunLines({FirstFolderFailedLines()})), Joined(app.MemoLines()));
     }
     EXPECT_TRUE(FolderExists(folder.Path));
     EXPECT_FALSE(TrashHolds(folder.Marker));
@@ -687,9 +692,7 @@ TEST_F(CleanupRun, EveryKindOfStepFailingIsReportedAndTheRunGoesOn)
     Lines registry = RegistryLines(true, backups);
     registry[2] = L"  FAILED to delete";
     registry[6] = L"  FAILED to delete (need admin rights?)";
-    const Lines folderStep{L"Deleting " + std::wstring(kFolderLabels[0]) + L"...", L"  Path: " + folder.Path,
-                           L"  FAILED to delete", L""};
-    EXPECT_EQ(Joined(RunLines({kill, registry, folderStep,
+    EXPECT_EQ(Joined(RunLines({kill, registry, FirstFolderFailedLines(),
                                DownloadLines(L"  Download FAILED (HTTP HTTP error 404: Not Found)")})),
               Joined(app.MemoLines()));
     EXPECT_TRUE(app.WaitForStatus(L"Ready."));
