@@ -175,6 +175,7 @@ void TAppDataCore::SetHintType(THintType Value) { FHintType = Value; }
 void TAppDataCore::LoadSettings()
 {
     TIniFileEx ini(SettingsSection, IniFile());
+    const TIniReadBracket oneRead(ini);
     AutoStartUp = ini.Read(L"AutoStartUp", false);
     StartMinim = ini.Read(L"StartMinim", false);
     Minimize2Tray = ini.Read(L"Minimize2Tray", false);

@@ -321,8 +321,10 @@ TIniFile::TIniFile(std::wstring FileName) : TCustomIniFile(std::move(FileName)) 
 
 TIniFile::~TIniFile() = default;
 
-IniDocument& TIniFile::Current() const
+IniDocument& TIniFile::Current(bool Snapshot) const
 {
+    if (Snapshot && FReadDepth > 0 && FSnapshotTaken && FCache) return *FCache;
+    FSnapshotTaken = FReadDepth > 0;
     // The bytes decide, not the file's times: a rewrite within one tick of the
     // clock leaves those unchanged, and reading a small file costs no more than
     // asking for its times. Parsing is what is saved.
@@ -338,17 +340,17 @@ IniDocument& TIniFile::Current() const
     return *FCache;
 }
 
-void TIniFile::View(const std::function<void(const IniDocument&)>& look) const { look(Current()); }
+void TIniFile::View(const std::function<void(const IniDocument&)>& look) const { look(Current(true)); }
 
 void TIniFile::Change(Edit edit)
 {
     if (FUpdateDepth > 0) {
         // No need to look at the file now: EndUpdate applies the edits again
         // on top of the file if it changed meanwhile.
-        if (edit(FCache ? *FCache : Current())) FPending.push_back(std::move(edit));
+        if (edit(FCache ? *FCache : Current(false))) FPending.push_back(std::move(edit));
         return;
     }
-    if (edit(Current())) Flush();
+    if (edit(Current(false))) Flush();
 }
 
 void TIniFile::Flush()
@@ -368,9 +370,19 @@ void TIniFile::EndUpdate()
 {
     if (FUpdateDepth == 0 || --FUpdateDepth > 0) return;
     if (FPending.empty()) return;
-    Current(); // takes in a change another program made meanwhile
+    Current(false); // takes in a change another program made meanwhile
     FPending.clear();
     Flush();
+}
+
+void TIniFile::BeginRead()
+{
+    if (FReadDepth++ == 0) FSnapshotTaken = false;
+}
+
+void TIniFile::EndRead()
+{
+    if (FReadDepth > 0) --FReadDepth;
 }
 
 // ---- TMemIniFile ----

@@ -106,18 +106,42 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
+    // A read bracket: the reads between BeginRead and the matching EndRead see
+    // the file as the first of them read it, so a group of settings read
+    // together (a form's state) costs one read of the file and comes from one
+    // version of it. A write inside reads the file anew, so another program's
+    // change is never written over. Brackets nest. See TIniReadBracket.
+    void BeginRead();
+    void EndRead();
+
 protected:
     void View(const std::function<void(const IniDocument&)>& look) const override;
     void Change(Edit edit) override;
 
 private:
-    IniDocument& Current() const; // the document as the file holds it now, plus pending edits
-    void Flush();                 // writes the document
+    // The document as the file holds it now (or as the read bracket's first
+    // read saw it, when Snapshot allows), plus pending edits.
+    IniDocument& Current(bool Snapshot) const;
+    void Flush(); // writes the document
     mutable std::unique_ptr<IniDocument> FCache;
     mutable std::string FBytes;     // what FCache was parsed from (or written as)
     mutable bool FCacheRead = false; // FBytes came from the file (it was readable)
     std::vector<Edit> FPending; // edits inside a bracket, not written yet
     int FUpdateDepth = 0;
+    int FReadDepth = 0;
+    mutable bool FSnapshotTaken = false; // the read bracket's first read happened
+};
+
+// Holds a read bracket of Ini for as long as it lives.
+class TIniReadBracket {
+public:
+    explicit TIniReadBracket(TIniFile& Ini) : FIni(Ini) { FIni.BeginRead(); }
+    ~TIniReadBracket() { FIni.EndRead(); }
+    TIniReadBracket(const TIniReadBracket&) = delete;
+    TIniReadBracket& operator=(const TIniReadBracket&) = delete;
+
+private:
+    TIniFile& FIni;
 };
 
 // Loads the whole file on creation and writes it on UpdateFile only.

@@ -106,6 +106,7 @@ void TIniFileApp::LoadForm(TForm* Form, TAutoState AutoState)
 {
     if (!Form) throw EQuillError(L"TIniFileApp.LoadForm: Form parameter cannot be nil");
     if (AutoState == asNone) throw EQuillError(L"TIniFileApp - LoadForm called when AutoState = asNone");
+    const TIniReadBracket oneRead(*this); // the whole form from one version of the file
     ReadComp(Form);
     if (AutoState == asFull) ForEachStateComponent(*this, Form, [this](TComponent* c) { ReadComp(c); });
 }

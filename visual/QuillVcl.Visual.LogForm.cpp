@@ -128,6 +128,7 @@ void TfrmRamLog::LoadSettings()
     int verbosity = static_cast<int>(lvHints);
     try {
         TIniFileEx ini(SettingsSection, TAppDataCore::IniFile());
+        const TIniReadBracket oneRead(ini);
         showOnError = ini.Read(L"ShowOnError", true);
         showTime = ini.Read(L"ShowTime", true);
         showDate = ini.Read(L"ShowDate", true);

@@ -152,6 +152,31 @@ TEST_F(IniEngine, AWriteBracketWritesOnceAndKeepsOtherWritersChanges)
     EXPECT_EQ(other.ReadString(L"S", L"a", L""), L"4");
 }
 
+// Inside a read bracket every read comes from the version of the file its first
+// read saw; a write inside it starts from the file as it is now, so the other
+// writer's change stays; after the bracket, reads see the file again.
+TEST_F(IniEngine, AReadBracketReadsOneVersionAndItsWritesKeepOtherWritersChanges)
+{
+    TIniFile ini(file), other(file);
+    other.WriteString(L"S", L"a", L"1");
+    {
+        const TIniReadBracket outer(ini);
+        const TIniReadBracket inner(ini); // nested: the outer one decides
+        EXPECT_EQ(ini.ReadString(L"S", L"a", L""), L"1");
+        other.WriteString(L"S", L"b", L"2");
+        EXPECT_EQ(ini.ReadString(L"S", L"b", L"none"), L"none"); // the first read's version
+        ini.WriteString(L"S", L"c", L"3");
+        EXPECT_EQ(ReadBytes(file), "[S]\r\na=1\r\nb=2\r\nc=3\r\n");
+        EXPECT_EQ(ini.ReadString(L"S", L"b", L""), L"2"); // the write's version from now on
+    }
+    WriteBytes(file, "[S]\r\na=4\r\n");
+    EXPECT_EQ(ini.ReadString(L"S", L"a", L""), L"4");
+    // A new bracket starts from the file as it is then.
+    const TIniReadBracket again(ini);
+    WriteBytes(file, "[S]\r\na=5\r\n");
+    EXPECT_EQ(ini.ReadString(L"S", L"a", L""), L"5");
+}
+
 TEST_F(IniEngine, AWriteBracketThatCannotWriteRaisesAndForgetsItsEdits)
 {
     TIniFile ini(file);
