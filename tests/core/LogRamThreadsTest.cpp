@@ -69,14 +69,15 @@ TEST(RamLogThreads, WritersAndTheInterfaceThreadTogether)
             }
             --running;
         });
-    // The interface thread runs the queue, reads the log and changes its flag meanwhile.
+    // The interface thread runs the queue, reads the log and changes its flag
+    // meanwhile; at least once, as the writers may all be done before it starts.
     size_t lastCount = 0;
-    while (running > 0) {
+    do {
         platform::ProcessQueuedCalls();
         log.ShowOnError = !log.ShowOnError;
         lastCount = static_cast<size_t>(log.Count(true, lvWarnings));
         (void)log.GetAsText().size();
-    }
+    } while (running > 0);
     for (auto& t : writers) t.join();
     log.UnregisterLogObserver();
     const size_t seen = observer.calls.size();
