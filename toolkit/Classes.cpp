@@ -21,7 +21,12 @@ std::wstring TObject::ClassName() const
 TComponent::TComponent(TComponent* AOwner)
 {
     ++gLiveComponents;
-    if (AOwner) AOwner->InsertComponent(this);
+    if (AOwner) {
+        AOwner->InsertComponent(this);
+        // Made while its owner's design is being built, it is part of that
+        // design and loads with it.
+        FLoading = AOwner->FLoading;
+    }
 }
 
 TComponent::~TComponent()
@@ -74,7 +79,13 @@ void TComponent::Free()
     delete this;
 }
 
-void TComponent::Loaded() { FLoading = false; }
+void TComponent::Loaded()
+{
+    FLoading = false;
+    // What it made while loading (the parts of a compound control) is loaded with it.
+    for (TComponent* c : std::vector<TComponent*>(FComponents))
+        if (c->FLoading) c->Loaded();
+}
 
 void TComponent::DestroyComponents()
 {

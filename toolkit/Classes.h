@@ -26,11 +26,13 @@ public:
 
     intptr_t Tag = 0;
 
-    // Loading: between construction and Loaded (the design is being built).
+    // Loading: between construction and Loaded (the design is being built). A
+    // component made by an owner that is loading is loading too.
     bool IsLoading() const { return FLoading; }
     bool IsDestroying() const { return FDestroying; }
     // Called once the component and everything it owns is built. Clears the
-    // loading state. Forms call it for every owned component, then for themselves.
+    // loading state, also of the owned components still loading. Forms call it
+    // for every owned component, then for themselves.
     virtual void Loaded();
 
     // Frees every owned component, last created first.

@@ -48,6 +48,15 @@ void TLogVerbFilter::TrackBarChange(TObject*)
     FLog->Populate();
 }
 
+void TLogVerbFilter::Loaded()
+{
+    TPanel::Loaded();
+    if (FLog)
+        TrackBarChange(this);
+    else
+        VerboLabel->SetCaption(VerbosityCaption(Verbosity()));
+}
+
 void TLogVerbFilter::SetLog(TLogViewer* Value)
 {
     FLog = Value;

@@ -21,6 +21,9 @@ public:
 
     TLabel* VerboLabel;
     void TrackBarChange(TObject* Sender);
+    // Bar moves are ignored while the owning form is built; once it has
+    // loaded, the label and the viewer take the bar's level.
+    void Loaded() override;
 
 private:
     TLogViewer* FLog = nullptr;

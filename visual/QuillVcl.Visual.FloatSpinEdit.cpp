@@ -107,8 +107,7 @@ void TFloatSpinEdit::RefreshDisplay()
     FEditBox->OnChange = std::move(handler);
     // A spin edit built by its form's constructor belongs to the form's
     // definition until the form has loaded: no change is reported before.
-    const bool loading = IsLoading() || (Owner() && Owner()->IsLoading());
-    if (!loading && OnChange) OnChange(this);
+    if (!IsLoading() && OnChange) OnChange(this);
 }
 
 void TFloatSpinEdit::EditChanged(TObject*)

@@ -262,6 +262,12 @@ std::vector<std::wstring> TPrismPathEdit::GetFiles(const std::wstring& FileType,
 
 // ---------------------------------------------------------------- behaviour
 
+void TPrismPathEdit::Loaded()
+{
+    TGroupBox::Loaded();
+    Recolour();
+}
+
 void TPrismPathEdit::Recolour()
 {
     if (IsLoading()) return;

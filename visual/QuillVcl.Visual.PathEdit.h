@@ -66,6 +66,9 @@ public:
     TButton* btnCreate;
     TButton* btnExplore;
 
+    // Not recoloured while its form is built: the colour comes once it has loaded.
+    void Loaded() override;
+
 protected:
     void Notification(TComponent* AComponent) override;
     void WndProc(TMessage& Message) override;

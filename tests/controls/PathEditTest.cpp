@@ -243,6 +243,31 @@ TEST_F(PathEdit, APathSetBeforeTheWindowExistsUpdatesColourAndLists)
     EXPECT_EQ(files->Items().IndexOf(L"early.txt"), 0);
 }
 
+// A path edit built by its form's constructor takes the path as given and is
+// not recoloured until the form has loaded; then it shows whether it exists.
+TEST_F(PathEdit, APathSetWhileItsFormIsBuiltStaysAsGivenAndIsColouredOnceLoaded)
+{
+    struct TPathForm : TForm {
+        TPathForm(TComponent* AOwner, const std::wstring& Folder) : TForm(AOwner)
+        {
+            path = PlaceControl<TPrismPathEdit>(this, L"path", this);
+            path->SetPath(L" " + Folder);
+            colourWhileBuilt = path->edtPath->Color();
+        }
+        TPrismPathEdit* path;
+        TColor colourWhileBuilt;
+    };
+    const std::wstring folder = temp.Path().substr(0, temp.Path().size() - 1); // without its backslash
+    auto* built = new TPathForm(Application, folder);
+    built->AfterConstruction();
+    EXPECT_EQ(built->path->edtPath->Text(), L" " + folder); // no trimming, no backslash added
+    EXPECT_NE(built->colourWhileBuilt, clPathExists);
+    EXPECT_NE(built->colourWhileBuilt, clPathMissing);
+    EXPECT_EQ(built->path->edtPath->Color(), clPathExists);
+    built->path->SetPath(L" " + folder); // once loaded, the value is a folder's path
+    EXPECT_EQ(built->path->edtPath->Text(), folder + L"\\");
+}
+
 TEST_F(PathEdit, TheBrowseButtonOpensTheFolderDialog)
 {
     box->SetPath(temp.Path());

@@ -10,6 +10,7 @@
 
 #include "core/QuillCore.Error.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/ImportHook.h"
 #include "toolkit/Toolkit.h"
 
 namespace {
@@ -128,6 +129,48 @@ TEST_F(Toolkit, OwnerFreesOwnedComponentsInCreationOrderAndFreedOnesLeaveTheList
     EXPECT_THROW(owner->Components(2), ERangeError);
     owner->Free();
     EXPECT_EQ(TComponent::LiveCount(), before);
+}
+
+// What a form makes while it is built is loading with it, down to the parts a
+// compound control makes, until the form has loaded; what comes later never is.
+TEST_F(Toolkit, ComponentsMadeWhileTheirFormIsBuiltLoadWithIt)
+{
+    struct TLoadingForm : TForm {
+        explicit TLoadingForm(TComponent* AOwner) : TForm(AOwner)
+        {
+            outer = new TPanel(this);
+            inner = new TComponent(outer);
+            loadingWhileBuilt = outer->IsLoading() && inner->IsLoading();
+        }
+        TPanel* outer;
+        TComponent* inner;
+        bool loadingWhileBuilt = false;
+    };
+    auto* f = NewForm<TLoadingForm>(Application);
+    EXPECT_TRUE(f->loadingWhileBuilt);
+    EXPECT_FALSE(f->IsLoading());
+    EXPECT_FALSE(f->outer->IsLoading());
+    EXPECT_FALSE(f->inner->IsLoading());
+    auto* later = new TPanel(f);
+    EXPECT_FALSE(later->IsLoading());
+    EXPECT_FALSE((new TComponent(later))->IsLoading());
+}
+
+// The clipboard's text both ways; when the system cannot lock a memory block,
+// writing fails with a reason and leaves the clipboard as it was, and reading
+// gives nothing.
+static LPVOID WINAPI LockNothing(HGLOBAL) { return nullptr; }
+
+TEST_F(Toolkit, ClipboardTextBothWaysAndAFailedLockChangesNothing)
+{
+    Clipboard().SetAsText(L"first\r\nline");
+    EXPECT_EQ(Clipboard().AsText(), L"first\r\nline");
+    {
+        testsupport::TImportHook noLock("GlobalLock", reinterpret_cast<void*>(&LockNothing));
+        EXPECT_THROW(Clipboard().SetAsText(L"second"), EQuillError);
+        EXPECT_EQ(Clipboard().AsText(), L"");
+    }
+    EXPECT_EQ(Clipboard().AsText(), L"first\r\nline");
 }
 
 TEST_F(Toolkit, FormIsBuiltWithoutWindowsAndAlignsItsControls)

@@ -331,6 +331,37 @@ TEST_F(LogViewerTest, VerbosityFilterAndViewerFollowEachOther)
     EXPECT_EQ(filter->VerboLabel->Caption(), L"Verbosity: Debug");
 }
 
+// A filter built by its form's constructor ignores its bar until the form has
+// loaded (no viewer change, no message box without a viewer); then the label
+// and the viewer take the bar's level.
+TEST_F(LogViewerTest, AFilterBuiltWithItsFormFollowsItsBarOnceTheFormHasLoaded)
+{
+    struct TFilterForm : TForm {
+        explicit TFilterForm(TComponent* AOwner) : TForm(AOwner)
+        {
+            viewer = PlaceControl<TLogViewer>(this, L"Log", this);
+            viewer->SetVerbosity(lvHints);
+            filter = PlaceControl<TLogVerbFilter>(this, L"LogFilter", this);
+            filter->SetLog(viewer);
+            filter->SetVerbosity(lvErrors);
+            viewerWhileBuilt = viewer->Verbosity();
+            unlinked = PlaceControl<TLogVerbFilter>(this, L"Unlinked", this);
+            unlinked->SetVerbosity(lvWarnings);
+        }
+        TLogViewer* viewer;
+        TLogVerbFilter* filter;
+        TLogVerbFilter* unlinked;
+        TLogVerbLvl viewerWhileBuilt{};
+    };
+    TDialogWatcher watcher;
+    auto* built = NewForm<TFilterForm>(Application);
+    EXPECT_EQ(built->viewerWhileBuilt, lvHints);
+    EXPECT_EQ(built->viewer->Verbosity(), lvErrors);
+    EXPECT_EQ(built->filter->VerboLabel->Caption(), L"Verbosity: Errors");
+    EXPECT_EQ(built->unlinked->VerboLabel->Caption(), L"Verbosity: Warnings");
+    EXPECT_FALSE(watcher.Seen);
+}
+
 TEST_F(LogViewerTest, AFilterWithoutViewerSaysSo)
 {
     auto* filter = PlaceControl<TLogVerbFilter>(form, L"LogFilter", form);
