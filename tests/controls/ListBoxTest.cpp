@@ -1,12 +1,42 @@
 // TPrismListBox under Wine: the list operations and the user's keys and clicks.
 #include "tests/controls/ControlsFixture.h"
 
+#include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.TextFile.h"
+#include "tests/support/ImportHook.h"
 #include "tests/support/TempFolder.h"
 #include "visual/QuillVcl.Visual.ListBox.h"
 
 namespace {
+
+// What this thread asked of the loudspeaker (and the pauses in between) while it lives.
+class TSoundRecorder {
+public:
+    TSoundRecorder() { FCalls.clear(); }
+    static std::wstring Calls() { return FCalls; }
+
+private:
+    static BOOL WINAPI RecordBeep(DWORD Frequency, DWORD Duration)
+    {
+        Record(L"beep " + std::to_wstring(Frequency) + L" Hz " + std::to_wstring(Duration) + L" ms");
+        return TRUE;
+    }
+    static void WINAPI RecordSleep(DWORD Milliseconds)
+    {
+        Record(L"pause " + std::to_wstring(Milliseconds) + L" ms");
+        ::SleepEx(Milliseconds, FALSE);
+    }
+    static void Record(const std::wstring& Call)
+    {
+        if (GetCurrentThreadId() != FThread) return;
+        FCalls += (FCalls.empty() ? L"" : L", ") + Call;
+    }
+    static inline std::wstring FCalls;
+    static inline DWORD FThread = GetCurrentThreadId();
+    testsupport::TImportHook FBeep{"Beep", reinterpret_cast<void*>(&RecordBeep)};
+    testsupport::TImportHook FSleep{"Sleep", reinterpret_cast<void*>(&RecordSleep)};
+};
 
 class PrismListBox : public ControlsFixture {
 protected:
@@ -75,6 +105,31 @@ TEST_F(PrismListBox, SelectionOperationsNeverFailAndClampTheirIndex)
     list->SelectItem(&tag);
     EXPECT_EQ(list->SelectedObject(), &tag);
     EXPECT_EQ(list->SelectedItem(), L"d");
+}
+
+// The error sound, two tones with a short pause, answers exactly the refused
+// operations: nothing to delete, no next item.
+TEST_F(PrismListBox, RefusedOperationsAndOnlyThosePlayTheErrorSound)
+{
+    const std::wstring errorSound = L"beep 700 Hz 50 ms, pause 5 ms, beep 400 Hz 110 ms";
+    const struct {
+        const char* What;
+        std::function<void()> Do;
+        bool Refused;
+    } cases[] = {
+        {"delete in an empty list", [&] { list->DeleteSelected(false); }, true},
+        {"next in an empty list", [&] { list->SelectNext(); }, true},
+        {"delete with nothing selected", [&] { Fill({L"a", L"b", L"c"}); list->DeleteSelected(false); }, true},
+        {"next from the last item", [&] { list->SelectItemSafe(2); list->SelectNext(); }, true},
+        {"next from the first item", [&] { list->DeSelectAll(); list->SelectFirstItem(); list->SelectNext(); }, false},
+        {"delete the selection", [&] { list->DeleteSelected(false); }, false},
+    };
+    for (const auto& c : cases) {
+        TSoundRecorder sound;
+        c.Do();
+        EXPECT_EQ(WideToUtf8(sound.Calls()), WideToUtf8(c.Refused ? errorSound : L"")) << c.What;
+    }
+    EXPECT_EQ(Items(), (std::vector<std::wstring>{L"c"})); // a and b were selected and deleted
 }
 
 TEST_F(PrismListBox, MovingWithTheMultiSelectionTravellingAlong)
