@@ -168,9 +168,12 @@ TEST_F(MainFormTest, DownloadProgressShowsInTheStatusBarAndTheBar)
     EXPECT_EQ(100, FForm->pbCountdown->Max());
     EXPECT_EQ(25, FForm->pbCountdown->Position());
 
-    FForm->DownloadProgress(nullptr, 1048576, -1);
-    EXPECT_EQ(DownloadProgressText(1048576, -1), Status());
-    EXPECT_FALSE(FForm->pbCountdown->Visible());
+    // An unknown length (none declared, or a declared 0) shows the size only.
+    for (const int64_t total : {int64_t{-1}, int64_t{0}}) {
+        FForm->DownloadProgress(nullptr, 1048576, total);
+        EXPECT_EQ(DownloadProgressText(1048576, -1), Status()) << total;
+        EXPECT_FALSE(FForm->pbCountdown->Visible()) << total;
+    }
 
     FForm->StartCountdown();
     FForm->DownloadProgress(nullptr, 1048576, 4 * 1048576);
