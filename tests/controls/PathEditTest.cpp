@@ -2,6 +2,7 @@
 // the validity colours and texts, and the lists it drives.
 #include "tests/controls/ControlsFixture.h"
 
+#include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.IO.h"
 #include "core/QuillCore.TextFile.h"
 #include "core/platform/Platform.h"
@@ -266,6 +267,50 @@ TEST_F(PathEdit, APathSetWhileItsFormIsBuiltStaysAsGivenAndIsColouredOnceLoaded)
     EXPECT_EQ(built->path->edtPath->Color(), clPathExists);
     built->path->SetPath(L" " + folder); // once loaded, the value is a folder's path
     EXPECT_EQ(built->path->edtPath->Text(), folder + L"\\");
+}
+
+// The folder dialog, answered: the folder's path typed into its name box,
+// then OK; the dialog's windows are listed when it does not take the folder.
+TEST_F(PathEdit, TheFolderChosenInTheBrowseDialogBecomesThePath)
+{
+    const std::wstring chosen = temp / L"chosen";
+    ASSERT_TRUE(CreateDirectoryW(chosen.c_str(), nullptr));
+    box->SetPath(temp.Path());
+    std::wstring windows;
+    std::thread answer([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        HWND dlg = nullptr;
+        while (!dlg && std::chrono::steady_clock::now() < end) {
+            dlg = TDialogWatcher::FindOwnDialog();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!dlg) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its folder view fills
+        struct TFound {
+            HWND Edit = nullptr;
+            std::wstring* List;
+        } found{nullptr, &windows};
+        EnumChildWindows(
+            dlg,
+            [](HWND w, LPARAM p) -> BOOL {
+                auto& f = *reinterpret_cast<TFound*>(p);
+                wchar_t cls[64] = {};
+                GetClassNameW(w, cls, 64);
+                *f.List += std::wstring(cls) + L" " + std::to_wstring(GetDlgCtrlID(w)) + L" '" + WindowText(w) + L"'\n";
+                if (!f.Edit && _wcsicmp(cls, L"Edit") == 0 && IsWindowVisible(w)) f.Edit = w;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        if (found.Edit) SendMessageW(found.Edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
+        for (int press = 0; press < 3 && IsWindow(dlg); ++press) {
+            PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        }
+        if (IsWindow(dlg)) PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+    });
+    box->Browse();
+    answer.join();
+    EXPECT_EQ(box->Path(), chosen + L"\\") << "the dialog's windows:\n" << WideToUtf8(windows);
 }
 
 TEST_F(PathEdit, TheBrowseButtonOpensTheFolderDialog)
