@@ -8,8 +8,12 @@
 // The program is copied into WORK_FOLDER as a portable copy; a first start
 // there writes its settings file, so that every timed start restores a saved
 // state. OTHER.EXE, another build of the program (the one before a change),
-// joins the same rotation from WORK_FOLDER\other with a copy of that state. Each start is timed from process creation until a visible top-level
-// window of that process exists; the window is then closed.
+// joins the same rotation from WORK_FOLDER\other with a copy of that state.
+// bare_window_themed.exe, when it lies beside BARE_WINDOW.EXE, joins too: the
+// window with controls and the program's manifest (themed controls and the
+// program's DPI awareness, which a window that looks like the program's needs).
+// Each start is timed from process creation until a visible top-level window
+// of that process exists; the window is then closed.
 #include <windows.h>
 
 #include <algorithm>
@@ -120,28 +124,40 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     int width = GetPrivateProfileIntW(L"MainForm", L"Width", 800, ini.c_str());
     int height = GetPrivateProfileIntW(L"MainForm", L"Height", 600, ini.c_str());
-    std::wstring bare = Quoted(argv[2]) + L" " + std::to_wstring(width) + L" " + std::to_wstring(height);
+    const std::wstring size = L" " + std::to_wstring(width) + L" " + std::to_wstring(height);
+    std::wstring bare = Quoted(argv[2]) + size;
+    std::wstring themedExe = argv[2];
+    themedExe = themedExe.substr(0, themedExe.find_last_of(L"\\/") + 1) + L"bare_window_themed.exe";
+    const bool themed = GetFileAttributesW(themedExe.c_str()) != INVALID_FILE_ATTRIBUTES;
 
-    std::vector<double> program, plain, withControls, programClosed, plainClosed, others;
+    std::vector<double> program, plain, withControls, programClosed, plainClosed, others, themedCopy;
     for (int i = 0; i < runs; ++i) {
         const TTimes ours = TimeToWindow(Quoted(exe), folder), theirs = TimeToWindow(bare, folder),
                      replica = TimeToWindow(bare + L" controls", folder);
         const TTimes before = other ? TimeToWindow(Quoted(otherFolder + L"Unsnarler.exe"), otherFolder) : TTimes{};
+        const TTimes styled = themed ? TimeToWindow(Quoted(themedExe) + size + L" controls", folder) : TTimes{};
         program.push_back(ours.Shown);
         plain.push_back(theirs.Shown);
         withControls.push_back(replica.Shown);
         programClosed.push_back(ours.Closed);
         plainClosed.push_back(theirs.Closed);
         if (other) others.push_back(before.Shown);
+        if (themed) themedCopy.push_back(styled.Shown);
         std::wprintf(L"run %d: Unsnarler %.0f ms, bare window %.0f ms, with controls %.0f ms (closed in %.0f and %.0f ms)",
                      i + 1, ours.Shown, theirs.Shown, replica.Shown, ours.Closed, theirs.Closed);
         if (other) std::wprintf(L", other build %.0f ms", before.Shown);
+        if (themed) std::wprintf(L", themed copy %.0f ms", styled.Shown);
         std::wprintf(L"\n");
     }
     const double p = Median(program), b = Median(plain), c = Median(withControls);
     std::wprintf(L"median of %d: Unsnarler %.0f ms, bare window (%dx%d) %.0f ms, ratio %.2f\n", runs, p, width, height, b, p / b);
     std::wprintf(L"bare window with the same controls %.0f ms: ratio to the bare window %.2f, Unsnarler to it %.2f\n", c,
                  c / b, p / c);
+    if (themed) {
+        const double t = Median(themedCopy);
+        std::wprintf(L"the same with the program's manifest %.0f ms: to the plain copy %.2f, Unsnarler to it %.2f\n", t,
+                     t / c, p / t);
+    }
     std::wprintf(L"closing, medians: Unsnarler %.0f ms, bare window %.0f ms\n", Median(programClosed), Median(plainClosed));
     if (other) {
         const double o = Median(others);

@@ -24,7 +24,7 @@ trap 'eval "$QUILL_CLEANUP"' EXIT
 quill_ensure_display
 
 cmake --preset win64 >/dev/null
-cmake --build --preset win64 -j2 --target Unsnarler bare_window startup_benchmark >/dev/null
+cmake --build --preset win64 -j2 --target Unsnarler bare_window bare_window_themed startup_benchmark >/dev/null
 bench=build/win64/benchmarks/windows
 export QUILL_WINEPREFIX=$root/build/win64/benchprefix
 winpath() { echo "Z:${1//\//\\}"; }
