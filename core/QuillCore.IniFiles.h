@@ -1,8 +1,9 @@
 #pragma once
 // Our INI file engine. A read sees the file as it is now (a change made by
-// another program since the last read is seen), and each write replaces the
-// file at once, unless it is made inside a write bracket (BeginUpdate ...
-// EndUpdate), which writes the file once at its end. The reading rules are those of the Windows profile
+// another program since the last read is seen), unless it is made inside a read
+// bracket (BeginRead ... EndRead), whose reads all see the file as its first
+// read did. Each write replaces the file at once, unless it is made inside a
+// write bracket (BeginUpdate ... EndUpdate), which writes the file once at its end. The reading rules are those of the Windows profile
 // functions: section and key names compare without regard to case and without
 // their surrounding blanks, the first of duplicate sections and keys wins, lines
 // without "=" are kept but hold no value, and a value loses its surrounding
