@@ -3,6 +3,7 @@
 #
 #   win32-root.sh ensure        make the root, or repair it when it is incomplete
 #                               or was made by another recipe (tools/setup.sh)
+#   win32-root.sh check         exit 0 when the root is complete
 #   win32-root.sh run CMD...    run CMD inside it, in the current folder
 #
 # The CPU here cannot run 32-bit code, and Debian 12's Wine has no way round
@@ -32,7 +33,7 @@ recipe="debootstrap --variant=minbase trixie
 dpkg --add-architecture i386
 apt-get install --no-install-recommends $packages
 dpkg-divert --rename /usr/lib/wine/wine; /usr/lib/wine/wine: exec qemu-i386 -0 /usr/lib/wine/wine /usr/lib/wine/wine.i386 \"\$@\"
-/usr/local/bin/wine: exec /usr/lib/wine/wine64 \"\$@\"
+/usr/local/bin/wine, wine-stable: exec /usr/lib/wine/wine64 \"\$@\"
 /etc/hosts: localhost"
 
 run_inside() { # CMD... : in the root, in the current folder
@@ -69,14 +70,16 @@ remove_root() {
   rm -rf "$root_dir"
 }
 
+complete() { [ -f "$marker" ] && [ "$(cat "$marker")" = "$recipe" ]; }
+
 ensure() {
-  [ -f "$marker" ] && [ "$(cat "$marker")" = "$recipe" ] && return 0
+  complete && return 0
   echo "win32-root: making the 32-bit Wine root in $root_dir (once per machine)"
   local start=$SECONDS mirror
   mkdir -p "$(dirname "$root_dir")"
   exec 9>"$root_dir.lock"
   flock 9
-  [ -f "$marker" ] && [ "$(cat "$marker")" = "$recipe" ] && return 0
+  complete && return 0
   rm -f "$marker"
 
   # debootstrap leaves its work folder behind until it has finished.
@@ -108,6 +111,7 @@ ensure() {
       # start-up); the native 64-bit loader hands only 32-bit programs to it.
       printf "#!/bin/sh\nexec /usr/lib/wine/wine64 \"\$@\"\n" >/usr/local/bin/wine
       chmod 755 /usr/local/bin/wine
+      ln -sf wine /usr/local/bin/wine-stable # what wineboot and the other tools start
     ' sh "$packages"
   ) >>"$root_dir.log" 2>&1 || { echo "win32-root.sh: installing Wine in the root failed; see $root_dir.log" >&2; return 1; }
 
@@ -118,11 +122,12 @@ ensure() {
 
 case "${1:-}" in
   ensure) ensure ;;
+  check) complete ;;
   run)
     shift
-    [ -f "$marker" ] && [ "$(cat "$marker")" = "$recipe" ] ||
+    complete ||
       { echo "win32-root.sh: the root $root_dir is missing or incomplete; run tools/setup.sh" >&2; exit 2; }
     run_inside "$@"
     ;;
-  *) echo "usage: win32-root.sh ensure | run CMD..." >&2; exit 2 ;;
+  *) echo "usage: win32-root.sh ensure | check | run CMD..." >&2; exit 2 ;;
 esac
