@@ -19,6 +19,12 @@
 # Wine prefixes, fixture scripts, the X displays (/tmp/.X11-unix) and the test
 # servers on 127.0.0.1 are the same inside and out. Nothing of it is mounted
 # outside that namespace.
+#
+# Wine 10 keeps in a prefix's Root store only the certificates of the system it
+# runs on (and Microsoft's own): one that a program adds is gone at the next
+# start of a program. So the test CAs are made roots of the system instead:
+# $QUILL_HOST_ROOTS, a folder of PEM files, appears in the root as
+# /usr/local/share/certs, where Wine looks for them (the root has no others).
 set -euo pipefail
 
 root_dir=${QUILL_WIN32_ROOT:-/var/lib/unsnarler/win32-root}
@@ -47,6 +53,10 @@ run_inside() { # CMD... : in the root, in the current folder
     done
     mkdir -p "$root$repo"
     mount --rbind "$repo" "$root$repo"
+    if [ -n "${QUILL_HOST_ROOTS:-}" ] && [ -d "$QUILL_HOST_ROOTS" ]; then
+      mkdir -p "$root/usr/local/share/certs"
+      mount --bind -o ro "$QUILL_HOST_ROOTS" "$root/usr/local/share/certs"
+    fi
     exec chroot "$root" /usr/bin/env --chdir="$here" "$@"
   ' sh "$root_dir" "$repo" "$here" "$@"
 }

@@ -36,6 +36,7 @@ start)
     --https-port 0 --cert "$dir/certs/localhost.pem" --key "$dir/certs/localhost.key" "${serve[@]}"
   # The program fetches its installer over HTTPS only; the tests run in the program lane's prefix.
   QUILL_LANE=program "$wine_run" "$add_root" "$(windows_path "$dir/certs/test-ca.cer")"
+  "$root/tools/certs.sh" trust "$dir/certs" test-ca
   ;;
 stop)
   "$root/tools/testserver.py" --stop "$dir/server"

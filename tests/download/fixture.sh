@@ -25,6 +25,7 @@ start-server)
     --https-port 0 --oldtls-port 0 --silent-port 0 --cert "$dir/certs/localhost.pem" --key "$dir/certs/localhost.key" \
     --expired-port 0 --expired-cert "$dir/certs/expired.pem" --expired-key "$dir/certs/expired.key"
   "$wine_run" "$add_root" "$(windows_path "$dir/certs/test-ca.cer")"
+  "$tools/certs.sh" trust "$dir/certs" test-ca
   ;;
 stop-server)
   "$tools/testserver.py" --stop "$dir"
