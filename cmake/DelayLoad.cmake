@@ -57,5 +57,17 @@ function(quill_delay_load)
                     COMMAND_ERROR_IS_FATAL ANY)
     add_library(delay::${name} STATIC IMPORTED GLOBAL)
     set_target_properties(delay::${name} PROPERTIES IMPORTED_LOCATION ${folder}/lib${name}_delay.a)
+    if(QUILL_MINGW_TRIPLE MATCHES "^i686")
+      # The 32-bit linker drops a function's stub (the code that loads the
+      # library on the first call) when the program calls the function only
+      # through its import pointer, as every call declared dllimport does; the
+      # pointer then holds 0 and that first call jumps there. A linker script
+      # that names every stub keeps them all (about 20 bytes each).
+      list(TRANSFORM exports PREPEND "\"_" OUTPUT_VARIABLE stubs)
+      list(TRANSFORM stubs APPEND "\"")
+      list(JOIN stubs " " stubs)
+      file(WRITE ${folder}/${name}_stubs.ld "EXTERN(${stubs})\n")
+      set_target_properties(delay::${name} PROPERTIES INTERFACE_LINK_OPTIONS ${folder}/${name}_stubs.ld)
+    endif()
   endforeach()
 endfunction()

@@ -8,6 +8,10 @@ include(GoogleTest)
 
 file(REMOVE ${CMAKE_BINARY_DIR}/test-lanes.txt) # written anew by quill_add_test
 
+# Every test program and the helpers its tests start, for a build that makes the
+# tests without the rest (the 32-bit test build).
+add_custom_target(test_programs)
+
 # quill_add_test(NAME SOURCES... [LIBS ...] [TIMEOUT s] [SERIAL | LANE lane] [PROPERTIES name value ...])
 # One GoogleTest program; every test case in it becomes a CTest test with its own
 # time-out, so a hung window fails one test in seconds. Under a cross build the
@@ -24,7 +28,11 @@ function(quill_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 60)
   endif()
+  if(QUILL_TEST_TIMEOUT_FACTOR) # a build whose tests run under an emulator
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${QUILL_TEST_TIMEOUT_FACTOR}")
+  endif()
   add_executable(${name} ${T_SOURCES})
+  add_dependencies(test_programs ${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest quill_options)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # Our own main: a wide entry point on Windows, where everything builds with -municode.

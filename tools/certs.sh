@@ -8,11 +8,14 @@
 #   certs.sh expired  DIR NAME CA HOST                -> the same, but its validity ended before it began
 #   certs.sh codesign DIR NAME CA "Publisher"         -> a code-signing certificate whose CN and O are Publisher
 #   certs.sh sign     DIR NAME CA IN OUT              -> OUT: IN signed with DIR/NAME, chain up to DIR/CA
+#   certs.sh trust    DIR NAME                        -> DIR/NAME a root of the system the 32-bit Wine
+#                                                        runs on, when $QUILL_HOST_ROOTS names its folder
+#                                                        (tools/win32-root.sh); nothing otherwise
 #
 # Existing certificates are kept, so a second run changes nothing.
 set -euo pipefail
 
-cmd=${1:?usage: certs.sh ca|server|expired|codesign|sign DIR NAME ...}
+cmd=${1:?usage: certs.sh ca|server|expired|codesign|sign|trust DIR NAME ...}
 dir=${2:?DIR missing}
 name=${3:?NAME missing}
 mkdir -p "$dir"
@@ -80,6 +83,12 @@ sign)
   rm -f "$out"
   osslsigncode sign -certs "$name.chain.pem" -key "$name.key" -h sha256 -n "Unsnarler test file" \
     -in "$in" -out "$out" >/dev/null
+  ;;
+trust)
+  [ -n "${QUILL_HOST_ROOTS:-}" ] || exit 0
+  mkdir -p "$QUILL_HOST_ROOTS"
+  fingerprint=$(openssl x509 -in "$name.pem" -noout -fingerprint -sha1 | sed 's/.*=//; s/://g')
+  cp "$name.pem" "$QUILL_HOST_ROOTS/$fingerprint.pem"
   ;;
 *)
   echo "certs.sh: unknown command $cmd" >&2

@@ -13,9 +13,13 @@ Manager\\KnownDLLs; the same list in every Windows 10 and 11) are exempt from
 that search; every other library is delay-loaded, after the program has
 restricted the search to the system folder.
 
-Prints the static imports; exits 1 when a static import is
-not on the list (and with --delete-on-failure removes the program, so that a
-build does not leave it behind as if it were fine).
+It also checks that every function of a delay-loaded library starts out
+pointing at the code that loads the library on the first call: a pointer that
+holds nothing there would send that first call to a stray address.
+
+Prints the static imports; exits 1 when a static import is not on the list or
+a delay-load pointer is empty (and with --delete-on-failure removes the
+program, so that a build does not leave it behind as if it were fine).
 """
 import os
 import struct
@@ -45,6 +49,8 @@ class PeFile:
         optional_size = struct.unpack_from("<H", self.data, pe + 20)[0]
         optional = pe + 24
         magic = struct.unpack_from("<H", self.data, optional)[0]
+        self.pointer = "<I" if magic == 0x10B else "<Q"
+        self.image_base = struct.unpack_from(self.pointer, self.data, optional + (28 if magic == 0x10B else 24))[0]
         directories = optional + (96 if magic == 0x10B else 112)  # PE32 or PE32+
         self.directories = [struct.unpack_from("<II", self.data, directories + 8 * i) for i in range(16)]
         table = optional + optional_size
@@ -78,6 +84,28 @@ class PeFile:
             at += 20
 
 
+    def empty_pointers(self):
+        """The addresses of pointers that the loader moves with the program (its base
+        relocations) but that point below it: nothing is there. Such a pointer is
+        what a delay-load function is left with when its loading code is missing."""
+        rva, size = self.directories[5]
+        empty = []
+        at = self.offset(rva) if rva else 0
+        end = at + size
+        kind = 3 if self.pointer == "<I" else 10  # HIGHLOW or DIR64
+        while rva and at < end:
+            page, block = struct.unpack_from("<II", self.data, at)
+            if block < 8:
+                break
+            for (entry,) in struct.iter_unpack("<H", self.data[at + 8:at + block]):
+                if entry >> 12 == kind:
+                    target = page + (entry & 0xFFF)
+                    if struct.unpack_from(self.pointer, self.data, self.offset(target))[0] < self.image_base:
+                        empty.append("0x%x" % (self.image_base + target))
+            at += block
+        return empty
+
+
 def main():
     args = [a for a in sys.argv[1:] if a != "--delete-on-failure"]
     if len(args) != 1:
@@ -88,11 +116,17 @@ def main():
     static = pe.imports()
     print("static imports: " + ", ".join(static))
     outside = [name for name in static if name.lower() not in KNOWN_DLLS]
-    if not outside:
+    empty = pe.empty_pointers()
+    if not outside and not empty:
         return 0
-    print("%s loads at start-up, by the ordinary search (its own folder first), DLLs that are not "
-          "Windows known DLLs: %s. Delay-load them (cmake/DelayLoad.cmake)." % (program, ", ".join(outside)),
-          file=sys.stderr)
+    if outside:
+        print("%s loads at start-up, by the ordinary search (its own folder first), DLLs that are not "
+              "Windows known DLLs: %s. Delay-load them (cmake/DelayLoad.cmake)." % (program, ", ".join(outside)),
+              file=sys.stderr)
+    if empty:
+        print("%s has pointers that point below the program, at nothing (a delay-load function "
+              "without its loading code would crash on its first call; cmake/DelayLoad.cmake): %s"
+              % (program, ", ".join(empty)), file=sys.stderr)
     if "--delete-on-failure" in sys.argv[1:]:
         os.remove(program)
     return 1

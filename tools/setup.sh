@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what the builds and tests need on a Debian 12 machine, as root.
+# Installs what the builds and tests need on a Debian 12 machine, as root, and
+# makes the root with the 32-bit Wine that runs the 32-bit build's tests
+# (tools/win32-root.sh; once per machine, about 5 minutes and 2.7 GB).
 # Idempotent: when everything is present it does nothing and asks no registry.
 set -euo pipefail
+tools=$(cd "$(dirname "$0")" && pwd)
 
 packages=(
   cmake make g++ python3 googletest libbenchmark-dev
@@ -11,16 +14,18 @@ packages=(
   wine wine64 xvfb xauth x11-utils imagemagick fonts-crosextra-carlito
   osslsigncode openssl
   unrtf  # an RTF reader that is not ours, for the log's RTF export test
+  debootstrap  # the 32-bit Wine root
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "setup: installing ${missing[*]}"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-$SUDO apt-get update -q
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+"$tools/win32-root.sh" check || $SUDO "$tools/win32-root.sh" ensure

@@ -422,7 +422,8 @@ public:
         SetEnvironmentVariableW(L"XDG_DATA_HOME", trashHome.c_str());
         FProcess = ui::Process::Start(exe);
         SetEnvironmentVariableW(L"XDG_DATA_HOME", nullptr);
-        FWindow = ui::WaitForTopWindow({L"", L"", FProcess.Id()}, 20s);
+        // As long as the shared helper waits: the 32-bit build starts under an emulator.
+        FWindow = ui::WaitForTopWindow({L"", L"", FProcess.Id()}, 60s);
         if (!FWindow)
             throw std::runtime_error("the window did not appear");
         for (const ui::Control& c : ui::Children(FWindow)) {

@@ -15,6 +15,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 cmd=${1:?}
 dir=${2:?}
 installer_path=/download/installer/win/1.0.63/Battle.net-Setup.exe
+# The build's Wine wrapper (the 32-bit build's runs its own Wine).
+wine_run=${QUILL_WINE_RUN:-$root/tools/wine-run.sh}
 
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
@@ -33,7 +35,8 @@ start)
   "$root/tools/testserver.py" --state "$dir/server" --daemon --lifetime 900 --http-port 0 \
     --https-port 0 --cert "$dir/certs/localhost.pem" --key "$dir/certs/localhost.key" "${serve[@]}"
   # The program fetches its installer over HTTPS only; the tests run in the program lane's prefix.
-  QUILL_LANE=program "$root/tools/wine-run.sh" "$add_root" "$(windows_path "$dir/certs/test-ca.cer")"
+  QUILL_LANE=program "$wine_run" "$add_root" "$(windows_path "$dir/certs/test-ca.cer")"
+  "$root/tools/certs.sh" trust "$dir/certs" test-ca
   ;;
 stop)
   "$root/tools/testserver.py" --stop "$dir/server"

@@ -5,6 +5,8 @@
 #   fixture.sh sign-files   DIR SampleInstaller.exe  unsigned, signed, tampered and other-publisher copies
 set -euo pipefail
 tools=$(cd "$(dirname "$0")/../../tools" && pwd)
+# The build's Wine wrapper (the 32-bit build's runs its own Wine).
+wine_run=${QUILL_WINE_RUN:-$tools/wine-run.sh}
 cmd=${1:?}
 dir=${2:?}
 
@@ -22,7 +24,8 @@ start-server)
   "$tools/testserver.py" --state "$dir" --daemon --lifetime 1800 \
     --https-port 0 --oldtls-port 0 --silent-port 0 --cert "$dir/certs/localhost.pem" --key "$dir/certs/localhost.key" \
     --expired-port 0 --expired-cert "$dir/certs/expired.pem" --expired-key "$dir/certs/expired.key"
-  "$tools/wine-run.sh" "$add_root" "$(windows_path "$dir/certs/test-ca.cer")"
+  "$wine_run" "$add_root" "$(windows_path "$dir/certs/test-ca.cer")"
+  "$tools/certs.sh" trust "$dir/certs" test-ca
   ;;
 stop-server)
   "$tools/testserver.py" --stop "$dir"

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -67,9 +68,22 @@ void CollectChildren(HWND parent, std::vector<Control>& out)
 
 } // namespace
 
+// QUILL_TEST_WAIT_FACTOR lengthens every wait: a build whose programs run
+// under an emulator (the 32-bit tests) sets it.
+static int WaitFactor()
+{
+    static const int factor = [] {
+        wchar_t text[8] = {};
+        const DWORD length = GetEnvironmentVariableW(L"QUILL_TEST_WAIT_FACTOR", text, 8);
+        const int value = length > 0 && length < 8 ? _wtoi(text) : 1;
+        return value > 0 ? value : 1;
+    }();
+    return factor;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, Timeout timeout)
 {
-    const auto end = std::chrono::steady_clock::now() + timeout;
+    const auto end = std::chrono::steady_clock::now() + timeout * WaitFactor();
     for (;;) {
         if (condition()) return true;
         if (std::chrono::steady_clock::now() >= end) return false;
