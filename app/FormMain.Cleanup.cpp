@@ -159,7 +159,7 @@ void TMainForm::DeleteRegistryStep(HKEY Root, const std::wstring& RootName, cons
                                    const std::wstring& FailureLine)
 {
     Log(L"Deleting " + RootName + L"\\" + Key + L"...");
-    if (!RegistryKeyExists(Root, Key)) {
+    if (!RegistryKeyExists(Root, Key, rvNative)) { // where the backup and the deletion look
         Log(L"  Key not found (already clean)");
         return;
     }

@@ -219,11 +219,14 @@ bool IsRegistryLink(HKEY key)
            type == REG_LINK;
 }
 
-// Opens a key as itself, never what a link points to; read rights only.
+// Opens a key as itself, never what a link points to, where it lies (as the
+// run's registry steps see it); read rights only.
 HKEY OpenKeyAsItself(HKEY parent, const std::wstring& name)
 {
     HKEY key = nullptr;
-    return RegOpenKeyExW(parent, name.c_str(), REG_OPTION_OPEN_LINK, KEY_READ, &key) == ERROR_SUCCESS ? key : nullptr;
+    return RegOpenKeyExW(parent, name.c_str(), REG_OPTION_OPEN_LINK, KEY_READ | KEY_WOW64_64KEY, &key) == ERROR_SUCCESS
+               ? key
+               : nullptr;
 }
 
 } // namespace

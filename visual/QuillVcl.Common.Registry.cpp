@@ -38,10 +38,10 @@ private:
 
 } // namespace
 
-bool RegistryKeyExists(HKEY Root, const std::wstring& Key)
+bool RegistryKeyExists(HKEY Root, const std::wstring& Key, TRegistryView View)
 {
     TRegKey key;
-    return key.Open(Root, Key, KEY_READ);
+    return key.Open(Root, Key, KEY_READ | (View == rvNative ? KEY_WOW64_64KEY : 0));
 }
 
 bool RegistryDeleteKey(HKEY Root, const std::wstring& Key)

@@ -20,7 +20,13 @@ public:
     using EQuillError::EQuillError;
 };
 
-bool RegistryKeyExists(HKEY Root, const std::wstring& Key);
+// Which keys a path names. rvProcess: the process's own view, in which a 32-bit
+// program on 64-bit Windows finds HKLM\SOFTWARE\WOW6432Node\X under
+// SOFTWARE\X. rvNative: the keys where they lie (the 64-bit view), for a path
+// that names WOW6432Node itself; the same keys for a 32-bit and a 64-bit program.
+enum TRegistryView { rvProcess, rvNative };
+
+bool RegistryKeyExists(HKEY Root, const std::wstring& Key, TRegistryView View = rvProcess);
 
 // Deletes a key that has no subkeys; false when it has some or cannot be
 // deleted (callers that want a tree delete the children first).

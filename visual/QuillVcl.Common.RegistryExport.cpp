@@ -124,23 +124,25 @@ std::wstring LinkTarget(HKEY link, const std::wstring& fullPath)
     return target;
 }
 
-// Opens Name below Parent as the key itself: a registry link is opened as the
-// link, never followed. LinkTarget receives what a link points at, and stays
+// Opens Name below Parent as the key itself, where it lies: a registry link is
+// opened as the link, never followed. LinkTarget receives what a link points at, and stays
 // empty for an ordinary key. A key is a link when opening it the ordinary way
 // gives another key, or none.
 LSTATUS OpenAsItself(HKEY parent, const std::wstring& name, REGSAM access, const std::wstring& fullPath, TKey& key,
                      std::wstring& linkTarget)
 {
     HKEY handle = nullptr;
-    const LSTATUS status = RegOpenKeyExW(parent, name.c_str(), REG_OPTION_OPEN_LINK, access, &handle);
+    const LSTATUS status =
+        RegOpenKeyExW(parent, name.c_str(), REG_OPTION_OPEN_LINK, access | KEY_WOW64_64KEY, &handle);
     if (status != ERROR_SUCCESS) return status;
     key = TKey(handle);
     linkTarget.clear();
     std::wstring own, reached;
     if (!NativeName(key, own)) Fail(L"Cannot read the key " + fullPath, ERROR_INVALID_HANDLE);
     HKEY followed = nullptr;
-    const bool same = RegOpenKeyExW(parent, name.c_str(), 0, KEY_QUERY_VALUE, &followed) == ERROR_SUCCESS &&
-                      NativeName(followed, reached) && reached == own;
+    const bool same =
+        RegOpenKeyExW(parent, name.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &followed) == ERROR_SUCCESS &&
+        NativeName(followed, reached) && reached == own;
     if (followed) RegCloseKey(followed);
     if (!same) linkTarget = LinkTarget(key, fullPath);
     return ERROR_SUCCESS;

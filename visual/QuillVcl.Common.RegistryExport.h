@@ -8,7 +8,10 @@
 // registry link: a link found in the tree is written as a comment line naming
 // what it points at, and nothing below its target is read. The walk therefore
 // sees a true tree and cannot loop. The tree's own key (or a key on its path)
-// being a link is refused.
+// being a link is refused. Keys are seen where they lie (rvNative): a tree's
+// path names WOW6432Node itself where it means it, and a 32-bit program opening
+// it one key at a time in its own view would not find that key below its
+// redirected SOFTWARE.
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -229,18 +229,25 @@ private:
 };
 
 // A key outside the Blizzard trees, with a value and a subkey of its own,
-// that a run must leave exactly as it was; deleted when the object goes.
+// that a run must leave exactly as it was; deleted when the object goes. It is
+// made where it lies (the 64-bit view), where a link's native target path
+// points, also from a 32-bit test program.
 class OutsideKey {
 public:
     OutsideKey(HKEY root, const std::wstring& path) : FRoot(root), FPath(path)
     {
-        const wchar_t value[] = L"kept-outside";
-        if (RegSetKeyValueW(root, path.c_str(), L"Marker", REG_SZ, value, sizeof(value)) != ERROR_SUCCESS ||
-            RegSetKeyValueW(root, (path + L"\\Inner").c_str(), L"Marker", REG_SZ, value, sizeof(value)) !=
-                ERROR_SUCCESS)
-            throw std::runtime_error("cannot make the key outside the tree");
+        for (const std::wstring& key : {FPath, FPath + L"\\Inner"})
+            if (!SetMarker(key)) throw std::runtime_error("cannot make the key outside the tree");
     }
-    ~OutsideKey() { RegDeleteTreeW(FRoot, FPath.c_str()); }
+    ~OutsideKey()
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(FRoot, FPath.c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &key) == ERROR_SUCCESS) {
+            RegDeleteTreeW(key, nullptr);
+            RegCloseKey(key);
+        }
+        RegDeleteKeyExW(FRoot, FPath.c_str(), KEY_WOW64_64KEY, 0);
+    }
     OutsideKey(const OutsideKey&) = delete;
     OutsideKey& operator=(const OutsideKey&) = delete;
 
@@ -248,17 +255,31 @@ public:
     // Both values still there (the key and its subkey).
     bool Unchanged() const
     {
-        for (const std::wstring& key : {FPath, FPath + L"\\Inner"}) {
+        for (const std::wstring& path : {FPath, FPath + L"\\Inner"}) {
+            HKEY key = nullptr;
+            if (RegOpenKeyExW(FRoot, path.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS) return false;
             wchar_t value[32] = {};
             DWORD size = sizeof(value);
-            if (RegGetValueW(FRoot, key.c_str(), L"Marker", RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS ||
-                std::wstring(value) != L"kept-outside")
-                return false;
+            const LSTATUS read = RegGetValueW(key, nullptr, L"Marker", RRF_RT_REG_SZ, nullptr, value, &size);
+            RegCloseKey(key);
+            if (read != ERROR_SUCCESS || std::wstring(value) != L"kept-outside") return false;
         }
         return true;
     }
 
 private:
+    bool SetMarker(const std::wstring& path) const
+    {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(FRoot, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key,
+                            nullptr) != ERROR_SUCCESS)
+            return false;
+        const wchar_t value[] = L"kept-outside";
+        const LSTATUS set =
+            RegSetValueExW(key, L"Marker", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof(value));
+        RegCloseKey(key);
+        return set == ERROR_SUCCESS;
+    }
     HKEY FRoot;
     std::wstring FPath;
 };
