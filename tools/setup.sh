@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the builds and tests need on a Debian 12 machine, as root, and
-# makes the root with the 32-bit Wine that runs the 32-bit build's tests
-# (tools/win32-root.sh; once per machine, about 5 minutes and 2.7 GB).
-# Idempotent: when everything is present it does nothing and asks no registry.
+# Installs what the builds and tests need on a Debian 12 machine, as root; with
+# --win32-root also the root with the 32-bit Wine that runs the 32-bit build's
+# tests (tools/win32-root.sh; once per machine, about 5 minutes and 2.7 GB),
+# which only the tests need. Idempotent: when everything is present it does
+# nothing and asks no registry.
 set -euo pipefail
 tools=$(cd "$(dirname "$0")" && pwd)
 
@@ -28,4 +29,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -q
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-"$tools/win32-root.sh" check || $SUDO "$tools/win32-root.sh" ensure
+if [ "${1:-}" = --win32-root ]; then
+  "$tools/win32-root.sh" check || $SUDO "$tools/win32-root.sh" ensure
+fi

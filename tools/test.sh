@@ -42,11 +42,11 @@ print_timings() {
   printf '  %-22s %4d:%02d\n' total $((SECONDS / 60)) $((SECONDS % 60))
 }
 
-begin_stage setup
-"$root/tools/setup.sh" || exit 1
-end_stage setup
-
 wants() { [[ " ${presets[*]} " == *" $1 "* ]]; }
+
+begin_stage setup
+"$root/tools/setup.sh" $(wants win32 && echo --win32-root) || exit 1
+end_stage setup
 
 source "$root/tools/display.sh"
 # The Wine of a build tree: this machine's for win64, the 32-bit root's for
