@@ -138,10 +138,9 @@ prepare_wine() { # TREE: its prefixes and warm servers, on the displays already 
   done
 }
 warm_wine_server() { # TREE PREFIX DISPLAY
-  local run="$root/tools/wine-run.sh"
-  [ "$(basename "$1")" = win32-tests ] && run="$root/tools/wine32-run.sh"
   in_wine_of "$1" env DISPLAY="$3" WINEPREFIX="$2" wineserver -p </dev/null >/dev/null 2>&1
-  DISPLAY=$3 QUILL_WINEPREFIX="$2" "$run" cmd.exe /c exit </dev/null >/dev/null 2>&1
+  in_wine_of "$1" env DISPLAY="$3" QUILL_WINEPREFIX="$2" "$root/tools/wine-run.sh" cmd.exe /c exit \
+    </dev/null >/dev/null 2>&1
   return 0
 }
 
@@ -163,12 +162,14 @@ if wants win32 && [[ "$failed_builds" != *" win32-tests "* ]]; then
     tests_run=$((tests_run + ${count:-0}))
     echo "=== test win32 (beside the others; its output follows when it ends)"
     win32_saved_display=$DISPLAY
+    displays=ok
     quill_start_display win32_display && DISPLAY=$win32_display &&
-      start_lane_displays "$root/build/win32-tests" || status=1
+      start_lane_displays "$root/build/win32-tests" || displays=failed
     (
       start=$SECONDS
       rc=0
-      prepare_wine "$root/build/win32-tests" || { rc=1; echo "the 32-bit Wine prefixes could not be prepared"; }
+      { [ $displays = ok ] && prepare_wine "$root/build/win32-tests"; } ||
+        { rc=1; echo "the 32-bit displays or Wine prefixes could not be prepared"; }
       # Each test keeps a core busy under the emulator.
       ctest --preset win32-tests -j "$jobs" --no-tests=$no_tests "${ctest_args[@]}" || rc=1
       echo $((SECONDS - start)) >"$win32_time"
