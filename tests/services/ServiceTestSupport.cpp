@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
+#include "core/QuillCore.Encoding.h"
 #include "core/platform/Platform.h"
 
 std::wstring MakeScratchFolder(const std::wstring& name)
@@ -79,6 +81,7 @@ bool TStartedProcesses::AllEndedWithin(DWORD milliseconds) const
 TWindowWatcher::TWindowWatcher(int answer, const std::wstring& typed) : FAnswer(answer), FTyped(typed)
 {
     InitializeCriticalSection(&FLock);
+    FStartedAt = GetTickCount64();
     FThread = CreateThread(nullptr, 0, &TWindowWatcher::Run, this, 0, nullptr);
 }
 
@@ -129,6 +132,14 @@ BOOL CALLBACK CollectOwnVisibleWindow(HWND window, LPARAM list)
     return TRUE;
 }
 
+BOOL CALLBACK CollectOwnWindow(HWND window, LPARAM list)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
 BOOL CALLBACK CollectChildText(HWND child, LPARAM texts)
 {
     const std::wstring text = WindowText(child);
@@ -159,6 +170,17 @@ void TWindowWatcher::Poll()
     std::vector<HWND> windows;
     EnumWindows(&CollectOwnVisibleWindow, reinterpret_cast<LPARAM>(&windows));
     const ULONGLONG now = GetTickCount64();
+    if (!FStallReported && now - FStartedAt >= StallSeconds * 1000) {
+        const bool dialogShown = std::any_of(windows.begin(), windows.end(), [this](HWND window) {
+            return std::any_of(FKnown.begin(), FKnown.end(),
+                               [window](const TKnown& k) { return k.Window == window && k.Dialog; });
+        });
+        if (dialogShown || FKnown.empty()) {
+            FStallReported = true;
+            ReportStallAndCancel();
+            return;
+        }
+    }
     for (HWND window : windows) {
         auto known =
             std::find_if(FKnown.begin(), FKnown.end(), [window](const TKnown& k) { return k.Window == window; });
@@ -184,4 +206,30 @@ void TWindowWatcher::Poll()
             known->AnsweredAt = now;
         }
     }
+}
+
+void TWindowWatcher::ReportStallAndCancel()
+{
+    std::vector<HWND> windows;
+    EnumWindows(&CollectOwnWindow, reinterpret_cast<LPARAM>(&windows));
+    std::string report = "TWindowWatcher: the watched call has not ended after " + std::to_string(StallSeconds) +
+                         " s; windows of this process:\n";
+    if (windows.empty()) report += "  (none)\n";
+    for (HWND window : windows) {
+        wchar_t className[256] = {};
+        GetClassNameW(window, className, 256);
+        const bool visible = IsWindowVisible(window);
+        report += "  " + WideToUtf8(className) + (visible ? " visible" : " hidden") + " \"" +
+                  WideToUtf8(WindowText(window)) + "\"";
+        if (visible) {
+            std::vector<std::wstring> texts;
+            EnumChildWindows(window, &CollectChildText, reinterpret_cast<LPARAM>(&texts));
+            for (const std::wstring& text : texts) report += " | " + WideToUtf8(text);
+        }
+        report += "\n";
+    }
+    fputs(report.c_str(), stderr);
+    fflush(stderr);
+    for (const TKnown& known : FKnown)
+        if (known.Dialog && IsWindow(known.Window)) PostMessageW(known.Window, WM_COMMAND, IDCANCEL, 0);
 }

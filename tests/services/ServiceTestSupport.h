@@ -22,7 +22,11 @@ void WriteTextFile(const std::wstring& path, const std::string& bytes);
 // IDCANCEL) once it has been seen, and again every half second while it stays
 // (a dialog still filling itself in can ignore its button). With Typed, the
 // first answer puts that text into the dialog's first edit box, as a user
-// types a name before pressing the button.
+// types a name before pressing the button. A dialog that stays for
+// StallSeconds although answered, or no window at all by then, is reported on
+// stderr with every window of the process, and the dialogs are cancelled: the
+// watched call returns and its test fails with that report, instead of the
+// test program being killed at its time-out with nothing said.
 class TWindowWatcher {
 public:
     explicit TWindowWatcher(int answer = IDOK, const std::wstring& typed = L"");
@@ -38,9 +42,12 @@ public:
     // What was seen so far (call after the watched action has returned).
     std::vector<TSeen> Seen();
 
+    static constexpr ULONGLONG StallSeconds = 40;
+
 private:
     static DWORD WINAPI Run(void* self);
     void Poll();
+    void ReportStallAndCancel();
     int FAnswer;
     std::wstring FTyped;
     HANDLE FThread = nullptr;
@@ -53,6 +60,8 @@ private:
     };
     std::vector<TKnown> FKnown;
     std::vector<TSeen> FSeen;
+    ULONGLONG FStartedAt = 0;
+    bool FStallReported = false;
 };
 
 // Processes started by a test; those still running are terminated when the
