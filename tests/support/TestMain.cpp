@@ -36,6 +36,9 @@ class TDropLeftoverQuit : public ::testing::EmptyTestEventListener {
 
 int wmain(int argc, wchar_t** argv)
 {
+    // Into a pipe the runtime would hold the output back; a test killed at its
+    // time-out then shows nothing of what it printed.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TDropLeftoverQuit);
     SetUnhandledExceptionFilter(ReportCrash);
