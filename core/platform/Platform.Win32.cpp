@@ -29,10 +29,13 @@ bool HasAttributes(const std::wstring& path, bool followLink, bool wantDirectory
         HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
-            BY_HANDLE_FILE_INFORMATION info;
-            const BOOL ok = GetFileInformationByHandle(h, &info);
+            // The basic information alone: GetFileInformationByHandle also asks
+            // for the volume's serial number, which under Wine is a round trip
+            // to the mount manager (a dozen server requests per check).
+            FILE_BASIC_INFO info;
+            const BOOL ok = GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info);
             CloseHandle(h);
-            if (ok) return ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == wantDirectory;
+            if (ok) return ((info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == wantDirectory;
         }
         // Fall back to the plain attribute test (a folder we may not open, a root).
     }

@@ -7,6 +7,7 @@
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
 #include "tests/services/ServiceTestSupport.h"
+#include "tests/support/TempFolder.h"
 #include "visual/QuillVcl.Common.IO.h"
 
 namespace {
@@ -161,6 +162,34 @@ TEST(PathChecks, InitialFolderForFileDialogs)
     EXPECT_EQ(InitialFolderOf(L"C:\\Data\\report.txt"), L"C:\\Data\\");
     EXPECT_EQ(InitialFolderOf(L"C:\\Data\\re|port.txt"), L"");
     EXPECT_EQ(InitialFolderOf(L"report.txt"), L"");
+    RemoveTree(folder);
+}
+
+// The existence tests follow links by default: a link counts as what it points
+// to, and a link to nothing as nothing.
+TEST(PathChecks, FilesFoldersAndWhatTheirLinksPointTo)
+{
+    const std::wstring folder = MakeScratchFolder(L"Exists");
+    WriteTextFile(folder + L"file.txt", "x");
+    WriteTextFile(folder + L"gone.txt", "x");
+    ASSERT_TRUE(platform::CreateDirectories(folder + L"sub"));
+    testsupport::PlantLink(folder + L"to-file", folder + L"file.txt");
+    testsupport::PlantLink(folder + L"to-folder", folder + L"sub");
+    testsupport::PlantLink(folder + L"to-nothing", folder + L"gone.txt");
+    ASSERT_TRUE(DeleteFileW((folder + L"gone.txt").c_str()));
+    const struct {
+        const wchar_t* Name;
+        bool File, Folder;
+    } cases[] = {
+        {L"file.txt", true, false},  {L"sub", false, true},       {L"sub\\", false, true},
+        {L"missing", false, false},  {L"to-file", true, false},   {L"to-folder", false, true},
+        {L"to-nothing", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::FileExists(folder + c.Name), c.File) << WideToUtf8(c.Name);
+        EXPECT_EQ(platform::DirectoryExists(folder + c.Name), c.Folder) << WideToUtf8(c.Name);
+    }
+    for (const wchar_t* link : {L"to-file", L"to-folder", L"to-nothing"}) testsupport::RemoveLink(folder + link);
     RemoveTree(folder);
 }
 
