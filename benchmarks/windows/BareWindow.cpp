@@ -6,6 +6,10 @@
 //                                           number the cleanup window has, made
 //                                           with plain Win32 calls: what any
 //                                           program with that window must pay
+//   bare_window.exe WIDTH HEIGHT controls OPACITY
+//                                           the same, made a layered window of
+//                                           that opacity (0..254) before it is
+//                                           shown, as the program's forms are
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -82,6 +86,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     HWND h = CreateWindowExW(0, L"BareWindow", L"Bare window", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                              width, height, nullptr, nullptr, instance, nullptr);
     if (argc > 3 && std::wstring(argv[3]) == L"controls") AddControls(h, width, height);
+    if (argc > 4) {
+        SetWindowLongPtrW(h, GWL_EXSTYLE, GetWindowLongPtrW(h, GWL_EXSTYLE) | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(h, 0, static_cast<BYTE>(_wtoi(argv[4])), LWA_ALPHA);
+    }
     ShowWindow(h, SW_SHOWNORMAL);
     UpdateWindow(h);
     // A mark for a Wine server trace, as startup_profile leaves them (server_requests.py).

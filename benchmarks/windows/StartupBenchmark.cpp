@@ -11,7 +11,13 @@
 // joins the same rotation from WORK_FOLDER\other with a copy of that state.
 // bare_window_themed.exe, when it lies beside BARE_WINDOW.EXE, joins too: the
 // window with controls and the program's manifest (themed controls and the
-// program's DPI awareness, which a window that looks like the program's needs).
+// program's DPI awareness, which a window that looks like the program's needs),
+// and, when the saved settings make the program's forms translucent
+// ("Opacity" below 255), once more as a layered window of that opacity: the
+// plain copy with all of the program's look.
+// Besides the medians of each, the ratio of Unsnarler to the plain copy is
+// taken rotation by rotation (the two started one after the other, under the
+// same load) and its median and quartiles are given.
 // Each start is timed from process creation until a visible top-level window
 // of that process exists; the window is then closed.
 #include <windows.h>
@@ -88,11 +94,18 @@ TTimes TimeToWindow(const std::wstring& commandLine, const std::wstring& folder)
     return times;
 }
 
-double Median(std::vector<double> v)
+// The value below which a share Q (0..1) of V lies, between neighbouring values.
+double Quantile(std::vector<double> v, double q)
 {
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
+    const double at = q * static_cast<double>(v.size() - 1);
+    const size_t below = static_cast<size_t>(at);
+    const size_t above = std::min(below + 1, v.size() - 1);
+    return v[below] + (at - static_cast<double>(below)) * (v[above] - v[below]);
 }
+
+double Median(std::vector<double> v) { return Quantile(std::move(v), 0.5); }
 
 std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
 
@@ -129,13 +142,19 @@ int wmain(int argc, wchar_t** argv)
     std::wstring themedExe = argv[2];
     themedExe = themedExe.substr(0, themedExe.find_last_of(L"\\/") + 1) + L"bare_window_themed.exe";
     const bool themed = GetFileAttributesW(themedExe.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const int opacity = GetPrivateProfileIntW(L"AppData Settings", L"Opacity", 255, ini.c_str());
+    const bool translucent = themed && opacity >= 0 && opacity < 255;
 
-    std::vector<double> program, plain, withControls, programClosed, plainClosed, others, themedCopy;
+    std::vector<double> program, plain, withControls, programClosed, plainClosed, others, themedCopy, lookAlike;
+    std::vector<double> pairedRatios; // Unsnarler / plain copy, per rotation
     for (int i = 0; i < runs; ++i) {
         const TTimes ours = TimeToWindow(Quoted(exe), folder), theirs = TimeToWindow(bare, folder),
                      replica = TimeToWindow(bare + L" controls", folder);
         const TTimes before = other ? TimeToWindow(Quoted(otherFolder + L"Unsnarler.exe"), otherFolder) : TTimes{};
         const TTimes styled = themed ? TimeToWindow(Quoted(themedExe) + size + L" controls", folder) : TTimes{};
+        const TTimes alike = translucent
+                                 ? TimeToWindow(Quoted(themedExe) + size + L" controls " + std::to_wstring(opacity), folder)
+                                 : TTimes{};
         program.push_back(ours.Shown);
         plain.push_back(theirs.Shown);
         withControls.push_back(replica.Shown);
@@ -143,10 +162,13 @@ int wmain(int argc, wchar_t** argv)
         plainClosed.push_back(theirs.Closed);
         if (other) others.push_back(before.Shown);
         if (themed) themedCopy.push_back(styled.Shown);
+        if (translucent) lookAlike.push_back(alike.Shown);
+        if (ours.Shown > 0 && replica.Shown > 0) pairedRatios.push_back(ours.Shown / replica.Shown);
         std::wprintf(L"run %d: Unsnarler %.0f ms, bare window %.0f ms, with controls %.0f ms (closed in %.0f and %.0f ms)",
                      i + 1, ours.Shown, theirs.Shown, replica.Shown, ours.Closed, theirs.Closed);
         if (other) std::wprintf(L", other build %.0f ms", before.Shown);
         if (themed) std::wprintf(L", themed copy %.0f ms", styled.Shown);
+        if (translucent) std::wprintf(L", themed and translucent %.0f ms", alike.Shown);
         std::wprintf(L"\n");
     }
     const double p = Median(program), b = Median(plain), c = Median(withControls);
@@ -158,6 +180,16 @@ int wmain(int argc, wchar_t** argv)
         std::wprintf(L"the same with the program's manifest %.0f ms: to the plain copy %.2f, Unsnarler to it %.2f\n", t,
                      t / c, p / t);
     }
+    if (translucent) {
+        const double t = Median(lookAlike);
+        std::wprintf(L"the same, also with the program's opacity (%d) %.0f ms: to the plain copy %.2f, Unsnarler to it %.2f\n",
+                     opacity, t, t / c, p / t);
+    }
+    const auto within = std::count_if(pairedRatios.begin(), pairedRatios.end(), [](double r) { return r <= 1.2; });
+    std::wprintf(L"Unsnarler to the plain copy, rotation by rotation: median %.2f, quartiles %.2f and %.2f, "
+                 L"%d of %d rotations at most 1.2\n",
+                 Median(pairedRatios), Quantile(pairedRatios, 0.25), Quantile(pairedRatios, 0.75),
+                 static_cast<int>(within), static_cast<int>(pairedRatios.size()));
     std::wprintf(L"closing, medians: Unsnarler %.0f ms, bare window %.0f ms\n", Median(programClosed), Median(plainClosed));
     if (other) {
         const double o = Median(others);

@@ -1,10 +1,12 @@
 // Where the program's start-up goes: the steps of the program entry, timed one
 // by one in-process, up to the main window shown and painted.
 //
-//   startup_profile.exe [picture]   (run in the folder of a portable copy with a saved state)
+//   startup_profile.exe [picture | shown]   (run in the folder of a portable copy with a saved state)
 //
 // "picture" first times a cold load of the window's picture alone (GDI+ start-up
-// and decoding), then the rest as usual.
+// and decoding), then the rest as usual. "shown" ends the process as soon as the
+// main form is shown, so that a sampling profiler run around it (perf record -a)
+// sees the start-up and nothing after it.
 #include <windows.h>
 
 #include <chrono>
@@ -53,6 +55,7 @@ int wmain(int argc, wchar_t** argv)
     // Creates the log window first; a call to GetFormLog before it would show that window.
     AppData->CreateMainForm(MainForm, false, true, asFull);
     Step(L"CreateMainForm (log window, form, shown)");
+    if (argc > 1 && std::wstring(argv[1]) == L"shown") ExitProcess(0);
     TStyleManager::TrySetStyle(L"Amakrits");
     Step(L"TrySetStyle");
     UpdateWindow(static_cast<HWND>(MainForm->Handle()));
