@@ -10,7 +10,9 @@
 # when DISPLAY is unset, and in a Wine prefix of the build tree
 # (build/win64/benchprefix):
 #  1. startup_benchmark: Unsnarler.exe with a saved state, the bare window and
-#     the bare window with the same controls, in turns, RUNS starts each;
+#     the bare window with the same controls (the plain copy; also with the
+#     program's manifest, and with its manifest and opacity), in turns, RUNS
+#     starts each, with the ratio to the plain copy rotation by rotation;
 #  2. memory after start: each of the two started three times more, left for
 #     three seconds after its window shows, then its resident memory read from
 #     /proc (RssAnon: anonymous; RssFile: mapped files) and the process ended.
