@@ -447,12 +447,16 @@ public:
         FWindow = ui::WaitForTopWindow({L"", L"", FProcess.Id()}, 60s);
         if (!FWindow)
             throw std::runtime_error("the window did not appear");
-        // The window shows before the program's thread first waits for
-        // messages; until it does, Wine may count it as hung and refuse to
-        // read its controls' texts (an emulated start can take more than the
-        // five seconds that allows). So the controls are looked for again
-        // until they are all there.
-        ui::WaitUntil([this] { return FindControls(); }, 60s);
+        for (const ui::Control& c : ui::Children(FWindow)) {
+            if (c.className == L"Button")
+                FButtons[c.text] = c.hwnd;
+            if (c.className == L"Edit" && (GetWindowLongW(c.hwnd, GWL_STYLE) & ES_MULTILINE))
+                FMemo = c.hwnd;
+            else if (c.className == L"msctls_statusbar32")
+                FStatus = c.hwnd;
+            else if (c.className == L"msctls_progress32")
+                FProgress = c.hwnd;
+        }
         if (!FMemo || !FStatus || !FProgress)
             throw std::runtime_error("memo, status bar or progress bar not found");
         FClean = Button(L"CLEAN && REINSTALL");
@@ -465,25 +469,6 @@ public:
                 FProcess.Kill();
         }
         RemoveTree(FFolder);
-    }
-
-    // True when the memo, the status bar, the progress bar and the button that
-    // starts a run were all found.
-    bool FindControls()
-    {
-        FButtons.clear();
-        FMemo = FStatus = FProgress = nullptr;
-        for (const ui::Control& c : ui::Children(FWindow)) {
-            if (c.className == L"Button")
-                FButtons[c.text] = c.hwnd;
-            if (c.className == L"Edit" && (GetWindowLongW(c.hwnd, GWL_STYLE) & ES_MULTILINE))
-                FMemo = c.hwnd;
-            else if (c.className == L"msctls_statusbar32")
-                FStatus = c.hwnd;
-            else if (c.className == L"msctls_progress32")
-                FProgress = c.hwnd;
-        }
-        return FMemo && FStatus && FProgress && FButtons.contains(L"CLEAN && REINSTALL");
     }
 
     ui::Hwnd Button(const std::wstring& caption) const

@@ -106,9 +106,14 @@ Hwnd FindTopWindow(const WindowQuery& query)
 
 Hwnd WaitForTopWindow(const WindowQuery& query, Timeout timeout)
 {
+    // A window counts once its thread answers. A program's window shows before
+    // its thread first waits for messages, and until then Wine may take the
+    // thread for hung and refuse every read of its windows (an emulated start
+    // can pass the five seconds that Wine allows).
     Hwnd found = nullptr;
-    WaitUntil([&] { return (found = FindTopWindow(query)) != nullptr; }, timeout);
-    return found;
+    const bool answered = WaitUntil([&] { return (found = FindTopWindow(query)) && SendWithLimit(found, WM_NULL, 0, 0); },
+                                    timeout);
+    return answered ? found : nullptr;
 }
 
 uint32_t WindowProcessId(Hwnd hwnd)

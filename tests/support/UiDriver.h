@@ -59,7 +59,8 @@ bool WaitUntil(const std::function<bool()>& condition, Timeout timeout);
 // Top-level visible windows that match, in the system's z-order.
 std::vector<Hwnd> FindTopWindows(const WindowQuery& query);
 Hwnd FindTopWindow(const WindowQuery& query);                    // nullptr when none
-Hwnd WaitForTopWindow(const WindowQuery& query, Timeout timeout); // nullptr on time-out
+// The first window that matches and whose thread answers messages; nullptr on time-out.
+Hwnd WaitForTopWindow(const WindowQuery& query, Timeout timeout);
 uint32_t WindowProcessId(Hwnd hwnd);
 bool WindowExists(Hwnd hwnd);
 
