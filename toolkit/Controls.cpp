@@ -592,6 +592,10 @@ void TControl::WndProc(TMessage& Message)
     // The mouse messages a tooltip watches to show this control's hint.
     const bool toolMouse = Message.Msg == WM_MOUSEMOVE || (Message.Msg >= WM_LBUTTONDOWN && Message.Msg <= WM_MBUTTONUP &&
                                                             Message.Msg != WM_LBUTTONDBLCLK && Message.Msg != WM_RBUTTONDBLCLK);
+    if (toolMouse && !FHasTool && !FHint.empty() && ShowHint()) {
+        // The form makes its tooltip when the pointer first comes to a hint.
+        if (TForm* form = ParentForm(); form && form != this) form->TooltipHandle();
+    }
     if (FHasTool && toolMouse) toolkit_internal::RelayToolMessage(ParentForm(), this, Message);
 
     switch (Message.Msg) {
@@ -787,6 +791,14 @@ void TRangeControl::SetParams(int APosition, int AMin, int AMax)
     FPosition = std::clamp(APosition, FMin, MaxPosition());
     if (rangeChanged || FPosition != old) PushParams();
     if (FPosition != old && OnChange) OnChange(this);
+}
+
+void TWinControl::UpdateTooltips()
+{
+    for (TControl* c : FControls) {
+        c->UpdateTooltip();
+        if (auto* holder = dynamic_cast<TWinControl*>(c)) holder->UpdateTooltips();
+    }
 }
 
 void TWinControl::HintSettingsChanged()

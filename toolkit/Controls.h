@@ -248,6 +248,9 @@ protected:
     void FontChanged() override;
     void ColorChanged() override;
     void HintSettingsChanged() override;
+    // Gives the form's tooltip a tool for every control below this one that
+    // has a window and a hint to show (the tooltip is made after them).
+    void UpdateTooltips();
     void InsertControl(TControl* Control);
     void RemoveControl(TControl* Control);
 

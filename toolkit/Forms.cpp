@@ -72,8 +72,9 @@ void HandleException(std::exception_ptr Error) { Application->HandleException(Er
 
 bool UpdateToolHint(TForm* Form, TControl* Control, const std::wstring& Text)
 {
+    // Without a tooltip yet there is nothing to update: it takes every hint when made.
+    if (!Form->TooltipAllocated() || !Form->HandleAllocated() || !Control->HandleAllocated()) return false;
     HWND tip = H(Form->TooltipHandle());
-    if (!tip || !Form->HandleAllocated() || !Control->HandleAllocated()) return false;
     TTTOOLINFOW ti{};
     ti.cbSize = TTTOOLINFOW_V2_SIZE;
     // No TTF_SUBCLASS: the tooltip would subclass the control's window and look
@@ -99,8 +100,8 @@ bool UpdateToolHint(TForm* Form, TControl* Control, const std::wstring& Text)
 
 void RelayToolMessage(TForm* Form, TControl* Control, const TMessage& Message)
 {
-    HWND tip = Form ? H(Form->TooltipHandle()) : nullptr;
-    if (!tip) return;
+    if (!Form || !Form->TooltipAllocated()) return;
+    HWND tip = H(Form->TooltipHandle());
     MSG msg{H(Control->Handle()), Message.Msg, Message.WParam, Message.LParam, static_cast<DWORD>(GetMessageTime()), {}};
     const DWORD pos = GetMessagePos();
     msg.pt = {static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
@@ -398,16 +399,18 @@ void TForm::MenuCommand(const std::vector<TMenuItem*>& Commands, const TMenuItem
     }
 }
 
-void TForm::InitWnd()
+THandle TForm::TooltipHandle()
 {
-    TWinControl::InitWnd();
+    if (FTooltip || !FHandle || IsDestroying()) return FTooltip;
     FTooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, H(FHandle), nullptr,
                                static_cast<HINSTANCE>(toolkit_internal::Instance()), nullptr);
     if (FTooltip) {
         SendMessageW(H(FTooltip), TTM_SETMAXTIPWIDTH, 0, 400);
         TAppAccessApply(FTooltip);
+        UpdateTooltips(); // the hints as they are now, translated or changed since the controls were made
     }
+    return FTooltip;
 }
 
 void TForm::SetVisible(bool Value)
@@ -757,7 +760,7 @@ void TApplication::HandleMessage(unsigned TimeoutMs)
 void TApplication::ApplyHintSettings()
 {
     for (TForm* form : TScreenAccess::Forms())
-        if (form->TooltipHandle()) TAppAccess::ApplyHints(H(form->TooltipHandle()));
+        if (form->TooltipAllocated()) TAppAccess::ApplyHints(H(form->TooltipHandle()));
 }
 
 void TApplication::SetShowHint(bool Value) { FShowHint = Value; ApplyHintSettings(); }
@@ -769,7 +772,7 @@ void TApplication::SetHintHidePause(int Value) { FHintHidePause = Value; ApplyHi
 void TApplication::CancelHint()
 {
     for (TForm* form : TScreenAccess::Forms())
-        if (form->TooltipHandle()) SendMessageW(H(form->TooltipHandle()), TTM_POP, 0, 0);
+        if (form->TooltipAllocated()) SendMessageW(H(form->TooltipHandle()), TTM_POP, 0, 0);
 }
 
 void TApplication::Minimize()

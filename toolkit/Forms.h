@@ -132,13 +132,16 @@ public:
     bool KeyPreview = false;
     TKeyEvent OnKeyDown;
 
-    // The form's tooltip window (HWND), made with the form's window.
-    THandle TooltipHandle() const { return FTooltip; }
+    // The form's tooltip window (HWND), made when first asked for: when the
+    // pointer first moves onto a control with a hint, or by a call here. None
+    // before the form has a window. It is not made with the form, as making it
+    // costs a start-up as much as a dozen controls.
+    THandle TooltipHandle();
+    bool TooltipAllocated() const { return FTooltip != nullptr; }
 
 protected:
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
-    void InitWnd() override;
     void WndProc(TMessage& Message) override;
     void BeforeDestruction() override;
     void ParentFontChanged() override;

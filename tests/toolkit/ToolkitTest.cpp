@@ -421,6 +421,46 @@ TEST_F(Toolkit, TooltipShowsTheHintOfTheControlUnderTheMouse)
     Application->SetHintPause(500);
 }
 
+// The tooltip is made when the pointer first comes to a hint: it must show the
+// hints and hint settings of that moment, not those the controls were made with.
+TEST_F(Toolkit, TooltipMadeAtTheFirstHoverTakesTheHintsAndSettingsOfThatMoment)
+{
+    TSampleForm* f = nullptr;
+    Application->CreateForm(f);
+    f->Show();
+    PumpFor(100);
+    EXPECT_FALSE(f->TooltipAllocated());
+    // Changed while the form has no tooltip: a translation, a hint given and one taken away.
+    f->chkA->SetHint(L"Erledigt das Erste");
+    f->btn->SetHint(L"Starts the run");
+    f->chkB->SetHint(L"Gone before anyone saw it");
+    f->chkB->SetHint(L"");
+    const TColor savedColor = Application->HintColor();
+    Application->SetHintPause(10);
+    Application->SetHintColor(clYellow);
+
+    const auto restOn = [](TControl* c) {
+        RECT box{};
+        GetWindowRect(W(c->Handle()), &box);
+        SetCursorPos((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    };
+    restOn(f->chkB); // no hint there: still no tooltip
+    PumpFor(150);
+    EXPECT_FALSE(f->TooltipAllocated());
+
+    restOn(f->chkA);
+    EXPECT_TRUE(PumpUntil([&] { return f->TooltipAllocated() && IsWindowVisible(W(f->TooltipHandle())); }, 3000));
+    HWND tip = W(f->TooltipHandle());
+    EXPECT_EQ(WindowText(tip), L"Erledigt das Erste");
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 2); // chkA and btn
+    EXPECT_EQ(static_cast<COLORREF>(SendMessageW(tip, TTM_GETTIPBKCOLOR, 0, 0)), ColorToRGB(clYellow));
+    EXPECT_EQ(SendMessageW(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 10);
+
+    SetCursorPos(0, 0);
+    Application->SetHintPause(500);
+    Application->SetHintColor(savedColor);
+}
+
 TEST_F(Toolkit, PictureShowsAStoredBitmapAsItIsAndScalesIt)
 {
     // A 2 x 2 picture, 24 bits, rows bottom-up: blue and green below, red and white above.
