@@ -106,6 +106,9 @@ TEST_F(MainFormTest, StopCountdownHidesTheBarAndStopsTheTimer)
 // hidden and the three closing lines, with no "0:00 remaining" on the way.
 TEST_F(MainFormTest, CountdownTicksFromFifteenMinutesToItsEnd)
 {
+    // Hidden, the form draws none of the 900 status lines: the emulator of the
+    // 32-bit tests takes about a tenth of a second for each.
+    FForm->Hide();
     FForm->StartCountdown();
     EXPECT_EQ(L"Installer running... 15:00 remaining", Status());
     EXPECT_EQ(900, FForm->pbCountdown->Max());

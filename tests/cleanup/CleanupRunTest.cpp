@@ -942,6 +942,11 @@ TEST_F(CleanupRun, CountdownReachingZeroStopsHidesTheBarAndSaysSo)
     SetEnvironmentVariableW(L"QUILL_TEST_COUNTDOWN_INTERVAL_MS", nullptr);
     app.SetTicks("00000000000001");
     app.RunCleanup();
+    // Minimized while the installer runs, as a player who waits might: the
+    // window draws none of the 900 status lines, each of which takes the
+    // emulator of the 32-bit tests about a tenth of a second. The bar's
+    // visibility is its own and its parent's style, minimized or not.
+    ShowWindow(app.Window(), SW_MINIMIZE);
     ASSERT_TRUE(app.WaitForStatus(kCountdownOver, 45s)) << WideToUtf8(app.Status());
     Lines expected = RunLines({LaunchLines()});
     expected.insert(expected.end(), {L"", L">>> 15 minutes elapsed. The installer should be finished by now.",
@@ -1448,11 +1453,8 @@ TEST_F(CleanupRun, DownloadShowsItsProgressInTheStatusBarAndTheBar)
             [&] {
                 // Done once a line follows "  Save to: ".
                 const bool done = app.MemoLines().size() > 4;
-                // A text read while it changes can come out cut: only one read
-                // twice alike counts.
                 const std::wstring status = app.Status();
-                const bool steady = status == app.Status();
-                if (!done && steady && status.starts_with(L"Working... downloading") &&
+                if (!done && status.starts_with(L"Working... downloading") &&
                     (texts.empty() || texts.back() != status))
                     texts.push_back(status);
                 // The bar is the download's when a progress text still shows

@@ -192,27 +192,25 @@ Rect ClientSize(Hwnd hwnd)
 std::wstring StatusBarText(Hwnd statusBar, int part)
 {
     // SB_GETTEXT is not marshalled between processes: the text is copied into a
-    // buffer allocated inside the status bar's own process and read back from there.
-    LRESULT info = 0;
-    if (!SendWithLimit(statusBar, SB_GETTEXTLENGTHW, part, 0, &info)) return {};
-    const size_t length = LOWORD(info);
+    // buffer allocated inside the status bar's own process and read back from
+    // there. The message takes no buffer size, so the buffer holds the longest
+    // text it can report; one message then gives one whole text, even while the
+    // program changes it (a length asked first could be that of an older text).
+    constexpr size_t kMaxLength = 0xFFFF; // the length comes back in a WORD
     HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
                                  WindowProcessId(statusBar));
     if (!process) return {};
-    const size_t bytes = (length + 1) * sizeof(wchar_t);
+    const size_t bytes = (kMaxLength + 1) * sizeof(wchar_t);
     void* remote = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     std::wstring text;
-    if (remote) {
-        if (SendWithLimit(statusBar, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(remote))) {
-            text.assign(length + 1, L'\0');
-            SIZE_T read = 0;
-            if (ReadProcessMemory(process, remote, text.data(), bytes, &read))
-                text.resize(wcsnlen(text.c_str(), length));
-            else
-                text.clear();
-        }
-        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    LRESULT info = 0;
+    if (remote && SendWithLimit(statusBar, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(remote), &info)) {
+        text.assign(LOWORD(info), L'\0');
+        SIZE_T read = 0;
+        if (!ReadProcessMemory(process, remote, text.data(), text.size() * sizeof(wchar_t), &read))
+            text.clear();
     }
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     CloseHandle(process);
     return text;
 }
@@ -329,9 +327,18 @@ Process Process::Start(const std::wstring& exe, const std::wstring& args, const 
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        dir.empty() ? nullptr : dir.c_str(), &si, &pi))
-        throw std::runtime_error("cannot start a test process, error " + std::to_string(GetLastError()));
+    // Wine answers ERROR_INTERNAL_ERROR when the new process ended before any
+    // of its code ran (its loader could not set it up, which a loaded machine
+    // sees now and then): that start is tried again.
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           dir.empty() ? nullptr : dir.c_str(), &si, &pi))
+            break;
+        const DWORD error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == 3)
+            throw std::runtime_error("cannot start a test process, error " + std::to_string(error));
+        Sleep(200);
+    }
     CloseHandle(pi.hThread);
     Process p;
     p.FHandle = pi.hProcess;
