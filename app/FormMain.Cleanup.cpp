@@ -6,6 +6,7 @@
 #include "app/uInstallerCopy.h"
 
 #include <windows.h>
+#include <userenv.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 
 #include "core/QuillCore.AppData.h"
 #include "core/QuillCore.Error.h"
+#include "core/QuillCore.IO.h"
 #include "core/platform/Platform.h"
 #include "visual/QuillVcl.Common.ExecuteProc.h"
 #include "visual/QuillVcl.Common.IO.h"
@@ -31,15 +33,10 @@ namespace {
 const wchar_t kInstallerUrlPath[] = L"/download/installer/win/1.0.63/Battle.net-Setup.exe";
 constexpr int32_t kCountdownSeconds = 900;
 
-// The countdown timer's period. The end-to-end tests shorten it through the
-// environment to watch the countdown reach zero; the count of events, the
-// texts and the bar stay those of the real countdown.
-unsigned CountdownInterval()
-{
-    const std::wstring requested = platform::EnvironmentVariable(L"QUILL_TEST_COUNTDOWN_INTERVAL_MS");
-    const unsigned interval = static_cast<unsigned>(std::wcstoul(requested.c_str(), nullptr, 10));
-    return interval > 0 ? interval : 1000;
-}
+// The countdown timer's period: a second, unless the program's test build
+// shortened it to watch the countdown reach zero (the count of ticks, the
+// texts and the bar stay those of the real countdown).
+unsigned countdownInterval = 1000;
 
 // Bytes in megabytes with one decimal, in the user's notation ("2.1" or "2,1").
 std::wstring Megabytes(int64_t bytes)
@@ -52,6 +49,19 @@ std::wstring Megabytes(int64_t bytes)
 }
 
 } // namespace
+
+std::wstring RunWinmgmt(const std::wstring& Arguments)
+{
+    const std::wstring inWbem = L"wbem\\winmgmt.exe";
+    const DWORD attributes = GetFileAttributesW((SystemFolder() + inWbem).c_str());
+    const bool hasWbemCopy = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return ExecuteSystemProgram(hasWbemCopy ? inWbem : L"winmgmt.exe", Arguments);
+}
+
+void SetCountdownIntervalForTest(unsigned Milliseconds)
+{
+    if (Milliseconds > 0) countdownInterval = Milliseconds;
+}
 
 std::wstring TrimOutput(const std::wstring& text)
 {
@@ -74,11 +84,93 @@ std::vector<RCleanupFolder> CleanupFolders()
         {L"C:\\ProgramData\\Battle.net_components", L"ProgramData\\Battle.net_components"},
         {L"C:\\ProgramData\\Blizzard Entertainment", L"ProgramData\\Blizzard Entertainment"},
         {L"C:\\Users\\All Users\\Battle.net", L"Users\\All Users\\Battle.net"},
-        {localAppData + L"\\Blizzard Entertainment", L"AppData\\Local\\Blizzard Entertainment"},
-        {appData + L"\\Battle.net", L"AppData\\Roaming\\Battle.net"},
-        {userProfile + L"\\Documents\\StarCraft II", L"Documents\\StarCraft II", true},
+        {localAppData + L"\\Blizzard Entertainment", L"AppData\\Local\\Blizzard Entertainment", false, true},
+        {appData + L"\\Battle.net", L"AppData\\Roaming\\Battle.net", false, true},
+        {userProfile + L"\\Documents\\StarCraft II", L"Documents\\StarCraft II", true, true},
         {L"C:\\Program Files (x86)\\Battle.net", L"Program Files (x86)\\Battle.net"},
     };
+}
+
+namespace {
+
+std::wstring WithoutTrailingBackslash(std::wstring path)
+{
+    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+    return path;
+}
+
+// Whether Path is a link or junction itself (nothing is followed to ask).
+bool IsLink(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Where the system finds Path once every link on the way is followed; empty
+// when it cannot be opened.
+std::wstring FinalPath(const std::wstring& path)
+{
+    HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    std::wstring result(MAX_PATH, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(handle, result.data(), static_cast<DWORD>(result.size()), VOLUME_NAME_DOS);
+    if (n >= result.size()) {
+        result.resize(n + 1);
+        n = GetFinalPathNameByHandleW(handle, result.data(), static_cast<DWORD>(result.size()), VOLUME_NAME_DOS);
+    }
+    CloseHandle(handle);
+    if (n == 0 || n >= result.size()) return {};
+    result.resize(n);
+    if (result.starts_with(L"\\\\?\\UNC\\")) result = L"\\" + result.substr(7);
+    else if (result.starts_with(L"\\\\?\\")) result = result.substr(4);
+    return WithoutTrailingBackslash(result);
+}
+
+// The user's profile folder as the process's token names it, whatever the
+// environment says; empty when the system names none.
+std::wstring UserProfileFolder()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+    wchar_t folder[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    const bool named = GetUserProfileDirectoryW(token, folder, &size);
+    CloseHandle(token);
+    return named ? WithoutTrailingBackslash(folder) : std::wstring();
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b)
+{
+    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+} // namespace
+
+std::wstring FolderStepRefusal(const RCleanupFolder& Folder)
+{
+    const std::wstring path = WithoutTrailingBackslash(Folder.Path);
+    if (!platform::DirectoryExists(path) && !IsLink(path)) return {};
+    // The part of the path that a program without administrator rights can
+    // make: below the user's profile for a per-user folder, else the folder
+    // itself (what lies above it is the system's).
+    std::wstring base = path.substr(0, path.find_last_of(L'\\'));
+    if (Folder.PerUser) {
+        base = UserProfileFolder();
+        if (base.empty()) return L"the system names no profile folder for this user";
+        if (path.size() <= base.size() + 1 || path[base.size()] != L'\\' || !SamePath(path.substr(0, base.size()), base))
+            return L"the folder is not inside your profile folder " + base;
+    }
+    for (size_t end = base.size() + 1; end <= path.size(); ++end) {
+        end = std::min(path.find(L'\\', end), path.size());
+        const std::wstring step = path.substr(0, end);
+        if (IsLink(step)) return step + L" is a link to another folder";
+    }
+    const std::wstring final = FinalPath(path);
+    const std::wstring expected = FinalPath(base) + path.substr(base.size());
+    if (final.empty() || !SamePath(final, expected))
+        return L"the folder is found at " + (final.empty() ? std::wstring(L"no place that can be checked") : final);
+    return {};
 }
 
 const std::vector<RCleanupTree>& CleanupTrees()
@@ -119,7 +211,7 @@ void TMainForm::btnCleanClick(TObject* /*Sender*/)
         RunStep([this] { DeleteRegistryHKLM(); });
     for (size_t i = 0; i < folders.size(); ++i)
         if (folderBoxes[i]->Checked())
-            RunStep([&] { DeleteFolder(folders[i].Path, folders[i].Label); });
+            RunStep([&] { DeleteFolder(folders[i]); });
     if (chkResetWMI->Checked())
         RunStep([this] { ResetWMI(); });
 
@@ -203,14 +295,16 @@ bool TMainForm::DeleteRegistryTree(const RRegistryExport& Tree)
     return DeleteExportedTree(Tree);
 }
 
-void TMainForm::DeleteFolder(const std::wstring& Path, const std::wstring& Label)
+void TMainForm::DeleteFolder(const RCleanupFolder& Folder)
 {
-    Log(L"Deleting " + Label + L"...");
-    Log(L"  Path: " + Path);
-    std::wstring reason;
-    if (!platform::DirectoryExists(Path))
+    Log(L"Deleting " + Folder.Label + L"...");
+    Log(L"  Path: " + Folder.Path);
+    std::wstring reason = FolderStepRefusal(Folder);
+    if (!reason.empty())
+        Log(L"  FAILED to delete: " + reason);
+    else if (!platform::DirectoryExists(Folder.Path))
         Log(L"  Folder not found (already clean)");
-    else if (RecycleItem(Path, true, false, true, &reason))
+    else if (RecycleItem(Folder.Path, true, false, true, &reason))
         Log(L"  Sent to Recycle Bin");
     else
         Log(reason.empty() ? std::wstring(L"  FAILED to delete") : L"  FAILED to delete: " + reason);
@@ -218,38 +312,46 @@ void TMainForm::DeleteFolder(const std::wstring& Path, const std::wstring& Label
 
 void TMainForm::ResetWMI()
 {
-    // Fixed command lines: nothing from outside goes into them.
-    const std::wstring workFolder = L"C:\\";
-    auto runLogged = [&](const wchar_t* command) {
-        std::wstring output = ExecuteAndGetOut(command, workFolder);
+    // Fixed arguments, nothing from outside in them; every tool by its full
+    // path in the system folder (ExecuteSystemProgram).
+    auto runLogged = [&](const wchar_t* program, const wchar_t* arguments) {
+        std::wstring output = ExecuteSystemProgram(program, arguments);
+        Log(L"  " + TrimOutput(output));
+        return output;
+    };
+    auto runWinmgmtLogged = [&](const wchar_t* arguments) {
+        std::wstring output = RunWinmgmt(arguments);
         Log(L"  " + TrimOutput(output));
         return output;
     };
 
     Log(L"Resetting WMI repository...");
     Log(L"  Force-stopping TinyWall (if running)...");
-    runLogged(L"sc config TinyWall start= disabled");
-    runLogged(L"taskkill /F /FI \"SERVICES eq TinyWall\"");
+    runLogged(L"sc.exe", L"config TinyWall start= disabled");
+    runLogged(L"taskkill.exe", L"/F /FI \"SERVICES eq TinyWall\"");
     Log(L"  Stopping WMI service...");
-    runLogged(L"net stop winmgmt /y");
+    runLogged(L"net.exe", L"stop winmgmt /y");
     Log(L"  Running: winmgmt /salvagerepository");
-    runLogged(L"winmgmt /salvagerepository");
+    runWinmgmtLogged(L"/salvagerepository");
     Log(L"  Running: winmgmt /resetrepository");
-    const std::wstring resetOutput = runLogged(L"winmgmt /resetrepository");
+    const std::wstring resetOutput = runWinmgmtLogged(L"/resetrepository");
     if (resetOutput.find(L"0x8007007E") != std::wstring::npos) {
         Log(L"  Reset failed with missing DLL error. Recompiling MOF files...");
-        ExecuteAndGetOut(L"cmd /c \"cd %windir%\\system32\\wbem && for /f %s in ('dir /b *.dll') do regsvr32 /s %s\"",
-                         workFolder);
+        // Every library, then every managed-object definition and its
+        // localised counterpart, of the system's own WMI folder.
+        const std::wstring wbem = SystemFolder() + L"wbem\\";
+        for (const std::wstring& library : ListFilesOf(wbem, L"*.dll", true, false))
+            ExecuteSystemProgram(L"regsvr32.exe", L"/s \"" + library + L"\"");
         Log(L"  Re-registered DLLs");
-        ExecuteAndGetOut(L"cmd /c \"cd %windir%\\system32\\wbem && for /f %s in ('dir /b *.mof *.mfl') do mofcomp %s\"",
-                         workFolder);
+        for (const std::wstring& definition : ListFilesOf(wbem, L"*.mof;*.mfl", true, false))
+            ExecuteSystemProgram(L"wbem\\mofcomp.exe", L"\"" + definition + L"\"");
         Log(L"  Recompiled MOF files");
     }
     Log(L"  Restarting WMI service...");
-    runLogged(L"net start winmgmt");
+    runLogged(L"net.exe", L"start winmgmt");
     Log(L"  Re-enabling TinyWall...");
-    runLogged(L"sc config TinyWall start= auto");
-    runLogged(L"net start TinyWall");
+    runLogged(L"sc.exe", L"config TinyWall start= auto");
+    runLogged(L"net.exe", L"start TinyWall");
     Log(L"  TIP: If WMI reset still fails, boot into Safe Mode and run this step there.");
 }
 
@@ -285,6 +387,10 @@ bool TMainForm::ReuseOrDownloadInstaller()
 
         Log(L"Downloading Battle.net installer...");
         Log(L"  Save to: " + FInstallerPath);
+        if (settings.MaxDownloadMiBRefused)
+            Log(L"  MaxDownloadMiB=" + std::to_wstring(settings.MaxDownloadMiBRefused) + L" is above the limit of " +
+                std::to_wstring(kMaxDownloadMiBLimit) + L"; the download stops at " +
+                std::to_wstring(kMaxDownloadMiBLimit) + L" MiB");
         auto worker = std::make_unique<TWinInetObj>();
         worker->SetOnDownloadDone([this](TWinInetObj* Sender) { DownloadDone(Sender); });
         worker->SetOnDownloadProgress(
@@ -406,7 +512,7 @@ void TMainForm::StartCountdown()
     pbCountdown->SetMax(kCountdownSeconds);
     pbCountdown->SetPosition(kCountdownSeconds);
     pbCountdown->SetVisible(true);
-    tmrCountdown->SetInterval(CountdownInterval());
+    tmrCountdown->SetInterval(countdownInterval);
     tmrCountdown->SetEnabled(true);
     SetStatus(L"Installer running... 15:00 remaining");
 }

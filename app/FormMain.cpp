@@ -389,11 +389,19 @@ std::wstring SC2FolderFromIcon(std::wstring icon)
 
 std::wstring DetectSC2Path()
 {
+    // A guess for the user's convenience, from a value any installer can
+    // write: whatever fails here (a value of another type, say) only means
+    // that nothing was found there, and the start-up goes on.
     std::wstring result;
-    const std::wstring icon = RegistryReadString(HKEY_LOCAL_MACHINE, kSC2CapabilitiesKey, L"ApplicationIcon", L"");
-    if (!icon.empty()) {
-        result = SC2FolderFromIcon(icon);
-        if (!platform::DirectoryExists(result)) result.clear();
+    try {
+        const std::wstring icon =
+            RegistryReadString(HKEY_LOCAL_MACHINE, kSC2CapabilitiesKey, L"ApplicationIcon", L"");
+        if (!icon.empty()) {
+            result = SC2FolderFromIcon(icon);
+            if (!platform::DirectoryExists(result)) result.clear();
+        }
+    } catch (const std::exception&) {
+        result.clear();
     }
     if (result.empty())
         for (const wchar_t* folder : kStandardSC2Folders)

@@ -14,6 +14,8 @@ class TWinInetObj;
 class TPcCheck;
 struct RRegistryExport;
 
+struct RCleanupFolder;
+
 class TMainForm : public TQuillForm {
 public:
     explicit TMainForm(TComponent* AOwner);
@@ -79,7 +81,7 @@ public:
     void DeleteRegistryHKLM();
     // Deletes what the backup Tree holds and nothing else; true when the tree's own key is gone.
     bool DeleteRegistryTree(const RRegistryExport& Tree);
-    void DeleteFolder(const std::wstring& Path, const std::wstring& Label);
+    void DeleteFolder(const RCleanupFolder& Folder);
     void ResetWMI();
     void DownloadDone(TWinInetObj* Sender);
     // Shows how far the download is, in the status bar and the progress bar.
@@ -153,8 +155,27 @@ struct RCleanupFolder {
     std::wstring Path;
     std::wstring Label;      // what the log calls it
     bool PlayerData = false; // the player's replays and saves
+    bool PerUser = false;    // in the user's profile, named by the environment
 };
 std::vector<RCleanupFolder> CleanupFolders();
+
+// Why the folder step must leave Folder alone, or empty when it may act on it
+// (or when there is no folder). The program may run with administrator
+// rights, and a program without them can make a folder a link or junction,
+// or set the environment that names a per-user folder: the folder and, for a
+// per-user one, every folder on the way below the user's profile folder (as
+// the process's token names it) must be real folders, and the folder must end
+// up where the step names it. The run and Check this PC ask the same question.
+std::wstring FolderStepRefusal(const RCleanupFolder& Folder);
+
+// Runs the system's WMI service tool with Arguments and returns its output: from
+// the system folder's "wbem\" where it lies on Windows, else from the system
+// folder itself, where Wine has it.
+std::wstring RunWinmgmt(const std::wstring& Arguments);
+
+// The countdown ticks every Milliseconds instead of every second (the
+// program's test build only, app/TestHooks.cpp).
+void SetCountdownIntervalForTest(unsigned Milliseconds);
 
 // A console command's output as the log shows it: everything up to and
 // including the blank removed at both ends (line breaks, tabs and blanks alike).

@@ -4,6 +4,9 @@
 #include "app/FormMain.h"
 #include "toolkit/Toolkit.h"
 #include "visual/QuillVcl.Visual.AppData.h"
+#ifdef UNSNARLER_TEST_HOOKS
+#include "app/TestHooks.h"
+#endif
 
 // The program runs with administrator rights from wherever it was saved (often
 // Downloads), so no DLL may come from its own folder, the current folder or
@@ -20,6 +23,9 @@ __attribute__((constructor(101))) static void LoadLibrariesFromTheSystemFolderOn
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+#ifdef UNSNARLER_TEST_HOOKS
+    ApplyTestSwitches();
+#endif
     Application->Initialize();
     AppData = new TAppData(L"Unsnarler", L"", false);
     AppData->CreateMainForm(MainForm, false, true, asFull);

@@ -16,6 +16,7 @@
 #include "toolkit/Forms.h"
 #include "visual/QuillVcl.Common.ExecuteProc.h"
 #include "visual/QuillVcl.Common.Process.h"
+#include "visual/QuillVcl.Common.Registry.h"
 #include "visual/QuillVcl.Common.ServiceControl.h"
 
 namespace {
@@ -97,6 +98,12 @@ RCheckItem CheckFolder(const RCleanupFolder& folder, const std::wstring& step)
 {
     return Item(L"Checking " + folder.Label + L"...", [&](RCheckItem& item) {
         item.Lines.push_back(L"  Path: " + folder.Path);
+        // What the run would do with it: nothing, and so nothing to suggest.
+        const std::wstring refusal = FolderStepRefusal(folder);
+        if (!refusal.empty()) {
+            item.Lines.push_back(L"  The run leaves it alone: " + refusal);
+            return;
+        }
         const RFolderCount count = CountFolder(folder.Path, TClock::now() + kFolderCountLimit);
         if (!count.Present) {
             item.Lines.push_back(L"  Folder not found (already clean)");
@@ -210,15 +217,6 @@ RCheckItem Summary(const std::vector<std::wstring>& suggestions)
     return item;
 }
 
-// Whether a key, opened as itself, is a registry link: a link carries its
-// target in the value "SymbolicLinkValue" of the type REG_LINK.
-bool IsRegistryLink(HKEY key)
-{
-    DWORD type = 0;
-    return RegQueryValueExW(key, L"SymbolicLinkValue", nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
-           type == REG_LINK;
-}
-
 // Opens a key as itself, never what a link points to, where it lies (as the
 // run's registry steps see it); read rights only.
 HKEY OpenKeyAsItself(HKEY parent, const std::wstring& name)
@@ -237,7 +235,7 @@ RTreeCount CountRegistryTree(HKEY Root, const std::wstring& Key)
     HKEY top = OpenKeyAsItself(Root, Key);
     if (!top) return count;
     count.Present = true;
-    if (IsRegistryLink(top)) {
+    if (RegistryKeyIsLink(top)) {
         RegCloseKey(top);
         count.IsLink = true;
         return count;
@@ -271,7 +269,7 @@ RTreeCount CountRegistryTree(HKEY Root, const std::wstring& Key)
             if (!child) {
                 ++count.Keys;
                 ++count.Unreadable;
-            } else if (IsRegistryLink(child)) {
+            } else if (RegistryKeyIsLink(child)) {
                 ++count.Links;
                 RegCloseKey(child);
             } else {
@@ -388,7 +386,7 @@ void TPcCheck::Execute(std::shared_ptr<TShared> Shared, RCheckInputs Inputs)
     std::future<std::wstring> answer = verdict->get_future();
     std::thread([verdict] {
         try {
-            verdict->set_value(ExecuteAndGetOut(L"winmgmt /verifyrepository", L"C:\\"));
+            verdict->set_value(RunWinmgmt(L"/verifyrepository"));
         } catch (...) {
             verdict->set_exception(std::current_exception());
         }

@@ -27,6 +27,10 @@ RInstallerSettings LoadInstallerSettings()
     int mib = ini.ReadInteger(kSection, L"MaxDownloadMiB", kDefaultMaxDownloadMiB);
     if (mib <= 0)
         mib = kDefaultMaxDownloadMiB;
+    if (mib > kMaxDownloadMiBLimit) {
+        settings.MaxDownloadMiBRefused = mib;
+        mib = kMaxDownloadMiBLimit;
+    }
     settings.MaxDownloadSize = CheckedMul<int64_t>(mib, int64_t{1024} * 1024);
     return settings;
 }

@@ -11,7 +11,15 @@ struct RInstallerSettings {
     std::wstring Server;     // base address; the installer's fixed path is appended
     std::wstring Publisher;  // the signer the installer must carry
     int64_t MaxDownloadSize; // bytes; a larger answer ends the download
+    // The INI file asked for a larger limit than kMaxDownloadMiBLimit (its
+    // value), which MaxDownloadSize holds instead; 0 when it did not.
+    int64_t MaxDownloadMiBRefused = 0;
 };
+
+// The largest MaxDownloadMiB taken. The installer is a few megabytes and is
+// held in memory whole (in a 32-bit process, at that): a larger value would
+// only let a server fill the memory.
+inline constexpr int kMaxDownloadMiBLimit = 128;
 
 // The publisher's place: value "Publisher" of this key under HKEY_LOCAL_MACHINE
 // (a 32-bit build sees it below WOW6432Node, as Windows redirects it).

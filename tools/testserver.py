@@ -35,6 +35,7 @@ the same answer, so a program that appends its own path can be pointed at them:
   /hostile/shorter-body     declares 100000 bytes, sends 1000 and closes
   /hostile/declared/N       declares N bytes (any size) and then sends nothing
                             (holds the connection up to HOSTILE_HOLD_SECONDS)
+  /hostile/endless          200 and a body that never ends (as /endless)
   /hostile/redirect-loop    302 to itself
   /hostile/to-http          302 to /after-https (404) on the plain HTTP listener
   /hostile/huge-header      a header line of 1 MB, then a short body
@@ -173,6 +174,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_head(200, {"Content-Length": parts[1]})
             self.wfile.flush()
             time.sleep(HOSTILE_HOLD_SECONDS)
+        elif kind == "endless":
+            self.endless()
         elif kind == "redirect-loop":
             self.redirect(self.path)
         elif kind == "to-http":

@@ -7,10 +7,13 @@
 #include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
 
-std::wstring ExecuteAndGetOut(const std::wstring& CmdLine, const std::wstring& WorkFolder)
-{
-    Assert(!CmdLine.empty(), L"ExecuteAndGetOut: CmdLine parameter cannot be empty");
+namespace {
 
+// Starts Application (a full path) with CommandLine in WorkFolder, its window
+// hidden and both output streams into one pipe, and returns what it wrote once
+// it has ended; empty when it cannot be started.
+std::wstring RunAndCapture(const std::wstring& Application, std::wstring CommandLine, const std::wstring& WorkFolder)
+{
     SECURITY_ATTRIBUTES inheritable = {};
     inheritable.nLength = sizeof(inheritable);
     inheritable.bInheritHandle = TRUE;
@@ -28,9 +31,8 @@ std::wstring ExecuteAndGetOut(const std::wstring& CmdLine, const std::wstring& W
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
 
-    std::wstring commandLine = L"cmd.exe /C " + CmdLine;
     PROCESS_INFORMATION child = {};
-    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+    const BOOL started = CreateProcessW(Application.c_str(), CommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                         WorkFolder.empty() ? nullptr : WorkFolder.c_str(), &startup, &child);
     // Our copy of the write end must go now: the pipe reports its end only
     // when no writer is left.
@@ -50,4 +52,34 @@ std::wstring ExecuteAndGetOut(const std::wstring& CmdLine, const std::wstring& W
 
     bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
     return AnsiToWide(bytes);
+}
+
+} // namespace
+
+std::wstring SystemFolder()
+{
+    wchar_t folder[MAX_PATH] = {};
+    const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) throw EInOutError(L"The system names no system folder");
+    std::wstring result(folder, n);
+    if (result.back() != L'\\') result += L'\\';
+    return result;
+}
+
+std::wstring ExecuteAndGetOut(const std::wstring& CmdLine, const std::wstring& WorkFolder)
+{
+    Assert(!CmdLine.empty(), L"ExecuteAndGetOut: CmdLine parameter cannot be empty");
+    return RunAndCapture(SystemFolder() + L"cmd.exe", L"cmd.exe /C " + CmdLine, WorkFolder);
+}
+
+std::wstring ExecuteSystemProgram(const std::wstring& Program, const std::wstring& Arguments)
+{
+    Assert(!Program.empty() && Program.find_first_of(L"/:") == std::wstring::npos && Program.front() != L'\\' &&
+               Program.find(L"..") == std::wstring::npos,
+           L"ExecuteSystemProgram: Program must be a path inside the system folder");
+    const std::wstring folder = SystemFolder();
+    // The application name is given, so the first word of the command line is
+    // only what the program reads as its own name.
+    const std::wstring name = Program.substr(Program.find_last_of(L'\\') + 1);
+    return RunAndCapture(folder + Program, L"\"" + name + L"\" " + Arguments, folder);
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 
 // The key path as the registry API takes it: relative to the root.
@@ -31,6 +33,12 @@ public:
                                &FHandle, nullptr) == ERROR_SUCCESS;
     }
     HKEY Handle() const { return FHandle; }
+    // Takes over an open handle.
+    void Adopt(HKEY handle)
+    {
+        if (FHandle) RegCloseKey(FHandle);
+        FHandle = handle;
+    }
 
 private:
     HKEY FHandle = nullptr;
@@ -100,6 +108,50 @@ bool RegistryWriteString(HKEY Root, const std::wstring& Key, const std::wstring&
         ERROR_SUCCESS)
         throw ERegistryError(L"RegistryWriteString: failed to set value \"" + Name + L"\" of key \"" + Key + L"\"");
     if (!LazyWrite) RegFlushKey(key.Handle());
+    return true;
+}
+
+bool RegistryKeyIsLink(HKEY Key)
+{
+    DWORD type = 0;
+    return RegQueryValueExW(Key, L"SymbolicLinkValue", nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
+           type == REG_LINK;
+}
+
+bool RegistryWriteStringAsItself(HKEY Root, const std::wstring& Key, const std::wstring& Name,
+                                 const std::wstring& Value)
+{
+    const std::wstring path = RelativeKey(Key);
+    TRegKey key;
+    HKEY parent = Root;
+    for (size_t begin = 0; begin <= path.size();) {
+        const size_t end = std::min(path.find(L'\\', begin), path.size());
+        const std::wstring name = path.substr(begin, end - begin);
+        const REGSAM access = KEY_QUERY_VALUE | (end == path.size() ? KEY_SET_VALUE : KEY_CREATE_SUB_KEY);
+        HKEY handle = nullptr;
+        LSTATUS status = RegOpenKeyExW(parent, name.c_str(), REG_OPTION_OPEN_LINK, access, &handle);
+        if (status == ERROR_FILE_NOT_FOUND) {
+            // Made here, it is no link; one that appeared meanwhile is looked at again.
+            DWORD disposition = 0;
+            status = RegCreateKeyExW(parent, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
+                                     &handle, &disposition);
+            if (status == ERROR_SUCCESS && disposition != REG_CREATED_NEW_KEY) {
+                RegCloseKey(handle);
+                continue;
+            }
+        }
+        if (status != ERROR_SUCCESS) return false;
+        key.Adopt(handle);
+        if (RegistryKeyIsLink(handle))
+            throw ERegistryError(L"The key " + path.substr(0, end) + L" is a registry link: nothing is written through it");
+        parent = handle;
+        begin = end + 1;
+    }
+    const DWORD bytes = static_cast<DWORD>((Value.size() + 1) * sizeof(wchar_t));
+    if (RegSetValueExW(key.Handle(), Name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(Value.c_str()), bytes) !=
+        ERROR_SUCCESS)
+        throw ERegistryError(L"RegistryWriteStringAsItself: failed to set value \"" + Name + L"\" of key \"" + Key +
+                             L"\"");
     return true;
 }
 

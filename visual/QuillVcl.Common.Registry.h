@@ -42,6 +42,18 @@ std::wstring RegistryReadString(HKEY Root, const std::wstring& Key, const std::w
 bool RegistryWriteString(HKEY Root, const std::wstring& Key, const std::wstring& Name, const std::wstring& Value,
                          bool LazyWrite = false);
 
+// Writes a REG_SZ value as RegistryWriteString does, but reaches the key from
+// Root one key at a time, each opened (or created) as itself: a registry link
+// on the way is never followed, and the call raises ERegistryError naming it.
+// For what a program with administrator rights writes below a root that a
+// program without them can change (HKEY_CURRENT_USER).
+bool RegistryWriteStringAsItself(HKEY Root, const std::wstring& Key, const std::wstring& Name,
+                                 const std::wstring& Value);
+
+// Whether a key, opened as itself (REG_OPTION_OPEN_LINK), is a registry link:
+// a link carries its target in the value "SymbolicLinkValue" of the type REG_LINK.
+bool RegistryKeyIsLink(HKEY Key);
+
 // The names of the key's direct subkeys in the system's order; empty when the
 // key cannot be opened for reading.
 std::vector<std::wstring> RegistrySubKeyNames(HKEY Root, const std::wstring& Key);

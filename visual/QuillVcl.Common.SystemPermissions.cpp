@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-#include <cwchar>
 
 namespace {
 
@@ -43,10 +41,12 @@ bool IsAdministrator()
     return member;
 }
 
-bool ElevationDeclinedForTest()
-{
-    const wchar_t* value = _wgetenv(L"UNSNARLER_TEST_ELEVATION");
-    return value && wcscmp(value, L"declined") == 0;
+namespace {
+bool elevationDeclinedForTest = false;
 }
+
+void DeclineElevationForTest() { elevationDeclinedForTest = true; }
+
+bool ElevationDeclinedForTest() { return elevationDeclinedForTest; }
 
 bool RunsElevated() { return !ElevationDeclinedForTest() && IsAdministrator(); }

@@ -8,9 +8,11 @@
 bool IsAdministrator();
 
 // Under Wine every process is an administrator and the "runas" verb never asks,
-// so a test cannot produce a refused elevation. With the environment variable
-// UNSNARLER_TEST_ELEVATION set to "declined" the process counts as not elevated
-// and the prompt as declined. It can only take rights away, never grant them.
+// so a test cannot produce a refused elevation. After DeclineElevationForTest
+// the process counts as not elevated and the prompt as declined. Only the
+// program's test build calls it (app/TestHooks.cpp); it can only take rights
+// away, never grant them.
+void DeclineElevationForTest();
 bool ElevationDeclinedForTest();
 // Whether the program works as one with administrator rights: IsAdministrator,
 // unless a test declined the elevation. While true, it writes, backs up and

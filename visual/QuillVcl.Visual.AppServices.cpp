@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 
+#include "core/QuillCore.AppData.h"
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.IO.h"
 #include "core/platform/Platform.h"
@@ -236,14 +237,31 @@ namespace {
 
 const wchar_t* const kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
+// The program may run with administrator rights, and any program of the user
+// can put a registry link at these keys: they are written as themselves, and
+// a link on the way is refused with a warning in the log.
 void WriteIgnoringFailure(const std::wstring& key, const std::wstring& name, const std::wstring& value)
 {
     try {
-        RegistryWriteString(HKEY_CURRENT_USER, key, name, value, true);
+        RegistryWriteStringAsItself(HKEY_CURRENT_USER, key, name, value);
     }
-    catch (const EQuillError&) {
+    catch (const EQuillError& e) {
         // A refused write is skipped; the start-up goes on.
+        if (AppDataCore) AppDataCore->LogWarn(e.Message());
     }
+}
+
+// The uninstall command: the program is one file with nothing installed, so
+// uninstalling it means deleting that file, which Explorer shows selected.
+// Quoted, and both paths name files that exist.
+std::wstring UninstallCommand(const std::wstring& AppFolder)
+{
+    wchar_t windows[MAX_PATH] = {};
+    const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return {};
+    const std::wstring exe = platform::ExecutablePath();
+    return L"\"" + Trail(windows) + L"explorer.exe\" /select,\"" + AppFolder + exe.substr(exe.find_last_of(L'\\') + 1) +
+           L"\"";
 }
 
 } // namespace
@@ -272,7 +290,7 @@ void RegisterUninstaller(const std::wstring& AppName, const std::wstring& AppFol
 {
     const std::wstring key = kUninstallKey + AppName;
     WriteIgnoringFailure(key, L"DisplayName", AppName);
-    WriteIgnoringFailure(key, L"UninstallString", AppFolder + L"Uninstall.exe");
+    WriteIgnoringFailure(key, L"UninstallString", UninstallCommand(AppFolder));
     WriteAppDataFolder(AppName, AppDataFolder);
     WriteInstallationFolder(AppName, AppFolder);
 }

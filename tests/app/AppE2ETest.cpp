@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 
+#include "core/QuillCore.Encoding.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UnsnarlerApp.h"
 
@@ -341,6 +342,34 @@ TEST_F(UnsnarlerE2E, DeclinedElevationWarnsAndTheWindowStaysUsable)
     for (auto& b : app.CheckBoxes()) EXPECT_EQ(1, b.check);
     ASSERT_TRUE(app.Click(L"Info"));
     EXPECT_EQ(kHelp, app.LogLines());
+    ASSERT_TRUE(app.CloseAndWait());
+}
+
+// A game icon value of another type than text (any installer can write one)
+// stops nothing: no error box, and the steps after the game folder detection
+// run, the elevation step (its warning, with the elevation declined) and the
+// window's translation into the language chosen last.
+TEST_F(UnsnarlerE2E, GameIconValueOfAnotherTypeStopsNothingAtStartUp)
+{
+    const wchar_t* key = L"SOFTWARE\\WOW6432Node\\Blizzard Entertainment\\StarCraft II\\Capabilities";
+    const DWORD number = 4711;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegSetKeyValueW(HKEY_LOCAL_MACHINE, key, L"ApplicationIcon", REG_DWORD, &number, sizeof(number)));
+    CreateDirectoryW((FFolder + L"Lang").c_str(), nullptr);
+    ASSERT_TRUE(CopyFileTo(UnixToWindowsPath(Utf8ToWide(UNSNARLER_LANG_SOURCE "Deutsch.ini")),
+                           FFolder + L"Lang\\Deutsch.ini"));
+    WritePrivateProfileStringW(L"Translator", L"Last_Language", L"Deutsch.ini", (FFolder + L"Unsnarler.ini").c_str());
+    UnsnarlerApp app(FFolder, true, {{L"UNSNARLER_TEST_ELEVATION", L"declined"}});
+    ASSERT_NE(nullptr, app.Window());
+
+    // The first box the program shows is the elevation step's warning.
+    ui::Hwnd box = ui::WaitForTopWindow({L"", L"#32770", app.Process().Id()}, 30s);
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, key, L"ApplicationIcon");
+    ASSERT_NE(nullptr, box) << "no box at all";
+    EXPECT_EQ(L"Warning", ui::Text(box)) << WideToUtf8(ui::MessageBoxText(box));
+    ASSERT_TRUE(ui::AnswerMessageBox(box, L"OK"));
+    EXPECT_TRUE(ui::WaitUntil([&] { return app.Find(L"Alle wählen", L"Button").hwnd != nullptr; }, 10s));
+    EXPECT_TRUE(app.Process().Running());
     ASSERT_TRUE(app.CloseAndWait());
 }
 

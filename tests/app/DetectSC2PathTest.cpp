@@ -106,3 +106,20 @@ TEST(DetectSC2Path, FindsTheGameFolderFromTheRegistryOrTheStandardFolders)
     SetIconValue(nullptr);
     RemoveTree(root);
 }
+
+// A value of another type than text (any installer can write one) is passed
+// over: the standard folders are tried, and nothing is raised.
+TEST(DetectSC2Path, IconValueOfAnotherTypeIsPassedOverForTheStandardFolders)
+{
+    StandardFolder x86(kProgramFilesX86), programFiles(kProgramFiles);
+    if (x86.PresetByMachine() || programFiles.PresetByMachine())
+        GTEST_SKIP() << "a standard StarCraft II folder exists on this machine";
+    const DWORD number = 4711;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegSetKeyValueW(HKEY_LOCAL_MACHINE, kKey, L"ApplicationIcon", REG_DWORD, &number, sizeof(number)));
+    programFiles.Set(true);
+    EXPECT_EQ(kProgramFiles, DetectSC2Path());
+    programFiles.Set(false);
+    EXPECT_EQ(L"", DetectSC2Path());
+    SetIconValue(nullptr);
+}

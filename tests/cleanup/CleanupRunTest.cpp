@@ -25,6 +25,7 @@
 #include "demo/DemoSeed.h"
 #include "tests/download/TestServer.h"
 #include "tests/support/LauncherMachine.h"
+#include "tests/support/SystemToolStandIns.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UiDriver.h"
@@ -426,13 +427,19 @@ public:
     // Starts the program in a fresh portable folder whose INI file points the
     // installer at Server (a base address; the fixed path is appended). Its
     // Recycle Bin is the freedesktop trash below TrashHome (a Linux path),
-    // by default an empty one in the fixture folder.
-    explicit Unsnarler(const std::wstring& server, const std::wstring& trashHome = TrashUnixHome())
+    // by default an empty one in the fixture folder. Planted names get a copy
+    // of the system tools' stand-in beside the program, as a user's download
+    // folder can hold any program.
+    explicit Unsnarler(const std::wstring& server, const std::wstring& trashHome = TrashUnixHome(),
+                       const Lines& planted = {})
     {
         FFolder = MakeTempFolder(L"unsnarler");
         const std::wstring exe = FFolder + L"Unsnarler.exe";
         if (!CopyFileTo(UnsnarlerApp::BuiltProgram(), exe))
             throw std::runtime_error("cannot copy Unsnarler.exe");
+        for (const std::wstring& name : planted)
+            if (!CopyFileTo(SystemToolStandInProgram(), FFolder + name))
+                throw std::runtime_error("cannot plant " + WideToUtf8(name));
         std::ofstream(std::filesystem::path(FFolder + L"portable.marker")) << "";
         std::ofstream ini(std::filesystem::path(FFolder + L"Unsnarler.ini"), std::ios::binary);
         // A publisher in the user's INI file has no say: the one in the machine's
@@ -763,6 +770,28 @@ TEST_F(CleanupRun, FailedDownloadWithoutOlderCopyStartsNothing)
     EXPECT_FALSE(app.ProgressVisible());
 }
 
+// A download limit in the INI file above the largest one taken: one line says
+// so, and the largest one holds, for a declared length and for a body that
+// never ends alike.
+TEST_F(CleanupRun, DownloadLimitAboveTheLargestIsCappedWithALine)
+{
+    const std::wstring capped = L"  MaxDownloadMiB=2147483647 is above the limit of 128; the download stops at 128 MiB";
+    const std::wstring tooLarge = L"  Download FAILED (HTTP Download error: The response body is larger than the limit "
+                                  L"of 134217728 bytes)";
+    for (const wchar_t* prefix : {L"/hostile/declared/4294967296", L"/hostile/endless"}) {
+        SCOPED_TRACE(WideToUtf8(prefix));
+        DeleteFileW(InstallerCopy().c_str());
+        Unsnarler app(Server(prefix));
+        WritePrivateProfileStringW(L"Installer", L"MaxDownloadMiB", L"2147483647", app.IniFile().c_str());
+        app.SetTicks("00000000000011");
+        app.RunCleanup();
+        Lines expected = RunLines({DownloadLines(tooLarge)});
+        expected.insert(expected.begin() + 4, capped);
+        EXPECT_EQ(Joined(expected), Joined(app.MemoLines()));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(InstallerCopy().c_str()));
+    }
+}
+
 // A server that breaks the rules (tools/testserver.py, /hostile/...): one
 // failure line with the client's error, the run ends, nothing is started.
 // Damage that Wine's HTTP client does not report (a chunk cut short, a header
@@ -937,9 +966,9 @@ TEST_F(CleanupRun, CloseIsRefusedDuringTheDownloadAndAcceptedDuringTheCountdown)
 TEST_F(CleanupRun, CountdownReachingZeroStopsHidesTheBarAndSaysSo)
 {
     PlaceInstallerCopy(L"signed", 1);
-    SetEnvironmentVariableW(L"QUILL_TEST_COUNTDOWN_INTERVAL_MS", L"10");
+    SetEnvironmentVariableW(L"UNSNARLER_TEST_COUNTDOWN_INTERVAL_MS", L"10");
     Unsnarler app(Server(L"/missing"));
-    SetEnvironmentVariableW(L"QUILL_TEST_COUNTDOWN_INTERVAL_MS", nullptr);
+    SetEnvironmentVariableW(L"UNSNARLER_TEST_COUNTDOWN_INTERVAL_MS", nullptr);
     app.SetTicks("00000000000001");
     app.RunCleanup();
     // Minimized while the installer runs, as a player who waits might: the
@@ -958,13 +987,21 @@ TEST_F(CleanupRun, CountdownReachingZeroStopsHidesTheBarAndSaysSo)
     EXPECT_EQ(Joined(expected), Joined(app.MemoLines()));
 }
 
-// The WMI step against stand-ins for the system tools placed first on the
-// search path; one set fails the reset for a missing library.
+// The WMI step against stand-ins for the system tools in the prefix's system
+// folder; one set of fixture scripts fails the reset for a missing library.
+// Programs of the tools' names planted beside the program, first on PATH and
+// as %windir% never run: every tool comes from the system folder.
 TEST_F(CleanupRun, WmiResetLogsEachOutputAndRepairsOnlyOnTheMissingLibraryError)
 {
+    InstallSystemToolStandIns();
     const std::wstring fixtures = TestProgramFolder() + L"fixtures\\";
-    const std::wstring callLog = MakeTempFolder(L"wmi") + L"calls.txt";
+    const std::wstring scratch = MakeTempFolder(L"wmi");
+    const std::wstring callLog = scratch + L"calls.txt";
+    const std::wstring marker = scratch + L"started.txt";
+    const Lines planted = {L"cmd.exe", L"sc.exe", L"net.exe", L"taskkill.exe", L"winmgmt.exe", L"regsvr32.exe",
+                           L"mofcomp.exe"};
     const std::wstring savedPath = platform::EnvironmentVariable(L"PATH");
+    const std::wstring savedWindir = platform::EnvironmentVariable(L"windir");
     struct Case {
         const char* name;
         std::wstring path;
@@ -980,11 +1017,27 @@ TEST_F(CleanupRun, WmiResetLogsEachOutputAndRepairsOnlyOnTheMissingLibraryError)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeleteFileW(callLog.c_str());
-        SetEnvironmentVariableW(L"PATH", (c.path + L";C:\\windows\\system32;C:\\windows").c_str());
+        DeleteFileW(marker.c_str());
+        // %windir% a folder of the user's, with the tools and a WMI folder of
+        // its own, and its folders first on PATH: neither may steer the step.
+        const std::wstring userWindows = MakeTempFolder(L"windir");
+        const std::wstring userSystem = userWindows + L"system32\\";
+        CreateDirectoryW(userSystem.c_str(), nullptr);
+        CreateDirectoryW((userSystem + L"wbem").c_str(), nullptr);
+        ASSERT_TRUE(CopyFileTo(SystemToolStandInProgram(), userSystem + L"wbem\\planted.dll"));
+        for (const std::wstring& name : planted)
+            ASSERT_TRUE(CopyFileTo(SystemToolStandInProgram(), userSystem + name));
+        SetEnvironmentVariableW(L"WMI_FIXTURE_PATH", c.path.c_str());
         SetEnvironmentVariableW(L"WMI_FIXTURE_LOG", callLog.c_str());
-        Unsnarler app(Server(L"/missing"));
-        SetEnvironmentVariableW(L"PATH", savedPath.c_str());
+        SetEnvironmentVariableW(L"STANDIN_MARKER", marker.c_str());
+        SetEnvironmentVariableW(L"windir", userWindows.c_str());
+        SetEnvironmentVariableW(L"PATH", (userSystem + L";" + savedPath).c_str());
+        Unsnarler app(Server(L"/missing"), TrashUnixHome(), planted);
+        SetEnvironmentVariableW(L"windir", savedWindir.c_str());
+        SetEnvironmentVariableW(L"WMI_FIXTURE_PATH", nullptr);
         SetEnvironmentVariableW(L"WMI_FIXTURE_LOG", nullptr);
+        SetEnvironmentVariableW(L"STANDIN_MARKER", nullptr);
+        SetEnvironmentVariableW(L"PATH", savedPath.c_str());
         app.SetTicks("00000000000100");
         app.RunCleanup();
 
@@ -1022,6 +1075,18 @@ TEST_F(CleanupRun, WmiResetLogsEachOutputAndRepairsOnlyOnTheMissingLibraryError)
         EXPECT_NE(std::string::npos, calls.find("net start winmgmt\r\nsc config TinyWall start= auto\r\n"
                                                 "net start TinyWall\r\n"))
             << calls;
+        // Only the system's WMI folder is re-registered, never one that
+        // %windir% names.
+        EXPECT_EQ(std::string::npos, calls.find("planted.dll")) << calls;
+
+        // Every tool that started is the system folder's; nothing planted ran.
+        const std::string bytes = ReadFileBytes(marker);
+        const Lines started = ui::SplitLines(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()),
+                                                          bytes.size() / sizeof(wchar_t)));
+        EXPECT_GE(started.size(), 8u);
+        const std::wstring system = SystemFolderOfThisProcess();
+        for (const std::wstring& program : started)
+            EXPECT_EQ(0, _wcsnicmp(program.c_str(), system.c_str(), system.size())) << WideToUtf8(program);
     }
 }
 
@@ -1311,6 +1376,66 @@ TEST_F(CleanupRun, TreeWhoseBackupFailsIsNotDeletedAndTheRunGoesOn)
 }
 
 // ---- places that a program without administrator rights controls ---------------
+
+// Links planted in the user's places from the Linux side, as any program of
+// the user can: at the per-user folders' own names and on the way (the
+// documents folder a link to a folder that holds "StarCraft II"), and an
+// %APPDATA% outside the user's profile. The steps touch nothing through them,
+// every file they lead to stays, and each step says why.
+TEST_F(CleanupRun, FolderStepsNeverActThroughALinkOrOutsideTheProfile)
+{
+    const std::wstring victims = MakeTempFolder(L"victims");
+    const std::wstring profile = platform::EnvironmentVariable(L"USERPROFILE");
+    const std::vector<RSeededFolder> folders = SeededFolders();
+    auto stepLines = [&](const std::map<size_t, std::wstring>& refused) {
+        Lines lines;
+        for (size_t i = 0; i < folders.size(); ++i) {
+            const auto reason = refused.find(i);
+            lines.insert(lines.end(), {L"Deleting " + std::wstring(kFolderLabels[i]) + L"...",
+                                       L"  Path: " + folders[i].Path,
+                                       reason == refused.end() ? L"  Folder not found (already clean)"
+                                                               : L"  FAILED to delete: " + reason->second,
+                                       L""});
+        }
+        return lines;
+    };
+    {
+        TFolderLinkTrap trap(victims);
+        const auto before = FilesBelow(victims);
+        ASSERT_EQ(3u, before.size());
+        Unsnarler app(Server(L"/missing"));
+        app.SetTicks("00011111111000");
+        app.RunCleanup();
+        const std::wstring link = L" is a link to another folder";
+        EXPECT_EQ(Joined(RunLines({stepLines({{4, TFolderLinkTrap::LocalAppDataLink() + link},
+                                              {5, TFolderLinkTrap::AppDataLink() + link},
+                                              {6, TFolderLinkTrap::DocumentsLink() + link}})})),
+                  Joined(app.MemoLines()));
+        EXPECT_EQ(before, FilesBelow(victims));
+    }
+    {
+        // %APPDATA% names a folder of the user's choice, outside the profile
+        // (the temporary folder is inside it).
+        const std::wstring elsewhere = L"C:\\Unsnarler test elsewhere";
+        CreateDirectoryW(elsewhere.c_str(), nullptr);
+        CreateDirectoryW((elsewhere + L"\\Battle.net").c_str(), nullptr);
+        std::ofstream(std::filesystem::path(elsewhere + L"\\Battle.net\\kept.txt")) << "kept";
+        const std::wstring savedAppData = platform::EnvironmentVariable(L"APPDATA");
+        SetEnvironmentVariableW(L"APPDATA", elsewhere.c_str());
+        Unsnarler app(Server(L"/missing"));
+        SetEnvironmentVariableW(L"APPDATA", savedAppData.c_str());
+        app.SetTicks("00000000100000");
+        app.RunCleanup();
+        EXPECT_EQ(Joined(RunLines({{L"Deleting AppData\\Roaming\\Battle.net...",
+                                    L"  Path: " + elsewhere + L"\\Battle.net",
+                                    L"  FAILED to delete: the folder is not inside your profile folder " + profile,
+                                    L""}})),
+                  Joined(app.MemoLines()));
+        EXPECT_EQ("kept", ReadFileBytes(elsewhere + L"\\Battle.net\\kept.txt"));
+        RemoveTree(elsewhere + L"\\");
+    }
+    RemoveTree(victims);
+}
 
 // Links that a program of the user planted where a run used to write: the
 // installer's name in TEMP (to a file) and "Backups" in the data folder (to a

@@ -24,6 +24,7 @@
 #include "demo/DemoSeed.h"
 #include "tests/download/TestServer.h"
 #include "tests/support/LauncherMachine.h"
+#include "tests/support/SystemToolStandIns.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UiDriver.h"
 #include "tests/support/UnsnarlerApp.h"
@@ -204,6 +205,7 @@ struct Expected {
     Lines machineTree{L"  Key not found (already clean)"};
     std::vector<int64_t> folderBytes;          // per seeded folder, -1 for none
     std::vector<int> folderFiles;
+    std::map<size_t, std::wstring> folderLines; // per seeded folder, a line in place of the above
     Lines installer{L"  Not found: the next run downloads a fresh one"};
     Lines secondaryLogon{L"  Not installed"};
     Lines wmi{L"  WMI repository is consistent"};
@@ -231,7 +233,9 @@ Lines Report(const Expected& e)
     for (size_t i = 0; i < folders.size(); ++i) {
         lines.push_back(L"Checking " + std::wstring(kFolderLabels[i]) + L"...");
         lines.push_back(L"  Path: " + folders[i].Path);
-        if (e.folderBytes.empty() || e.folderBytes[i] < 0)
+        if (e.folderLines.contains(i))
+            lines.push_back(e.folderLines.at(i));
+        else if (e.folderBytes.empty() || e.folderBytes[i] < 0)
             lines.push_back(L"  Folder not found (already clean)");
         else
             lines.push_back(L"  Present: " + std::to_wstring(e.folderFiles[i]) + L" files, " +
@@ -276,16 +280,24 @@ enum class Wmi { Consistent, Inconsistent, Slow };
 class Checker {
 public:
     explicit Checker(Wmi wmi = Wmi::Consistent)
-        : FFolder(MakeTempFolder(L"pccheck")), FCalls(FFolder + L"wmi-calls.txt"), FGate(FFolder + L"gate")
+        : FFolder(MakeTempFolder(L"pccheck")), FCalls(FFolder + L"wmi-calls.txt"), FGate(FFolder + L"gate"),
+          FStarted(FFolder + L"started.txt")
     {
+        InstallSystemToolStandIns();
         const std::wstring fixtures = TestProgramFolder() + L"fixtures\\";
-        std::wstring path = fixtures + L"wmi;C:\\windows\\system32;C:\\windows";
+        std::wstring path = fixtures + L"wmi";
         if (wmi == Wmi::Inconsistent)
             path = fixtures + L"wmi-inconsistent;" + path;
         if (wmi == Wmi::Slow)
             path = fixtures + L"wmi-slow;" + path;
+        // Programs of the tools' names beside the program (a download folder
+        // can hold any) never run: the tools come from the system folder.
+        for (const wchar_t* planted : {L"cmd.exe", L"winmgmt.exe"})
+            if (!CopyFileTo(SystemToolStandInProgram(), FFolder + planted))
+                throw std::runtime_error("cannot plant a program beside Unsnarler.exe");
         FApp = std::make_unique<UnsnarlerApp>(FFolder, true,
-                                              ui::Process::Environment{{L"PATH", path},
+                                              ui::Process::Environment{{L"WMI_FIXTURE_PATH", path},
+                                                                       {L"STANDIN_MARKER", FStarted},
                                                                        {L"WMI_FIXTURE_LOG", FCalls},
                                                                        {L"WMI_FIXTURE_GATE", FGate},
                                                                        {L"WMI_FIXTURE_IDLE",
@@ -334,10 +346,17 @@ public:
     void OpenGate() { std::ofstream(std::filesystem::path(FGate)) << ""; }
     // The WMI tool's calls, one per line.
     std::string Calls() const { return ReadFileBytes(FCalls); }
+    // The full paths of the tools' stand-ins that ran, one per start.
+    Lines Started() const
+    {
+        const std::string bytes = ReadFileBytes(FStarted);
+        return ui::SplitLines(
+            std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t)));
+    }
     UnsnarlerApp& App() { return *FApp; }
 
 private:
-    std::wstring FFolder, FCalls, FGate;
+    std::wstring FFolder, FCalls, FGate, FStarted;
     std::unique_ptr<UnsnarlerApp> FApp;
 };
 
@@ -413,8 +432,10 @@ TEST_F(PcCheck, BrokenInstallationIsReportedWithASuggestionPerFindingAndNothingC
     EXPECT_EQ(Joined(Report(e)), Joined(report));
 
     EXPECT_EQ("", Differences(before, MachineState()));
-    // The repository was only verified: none of the reset's tools ran.
+    // The repository was only verified: none of the reset's tools ran, and
+    // the one that did is the system folder's, not the one beside the program.
     EXPECT_EQ("winmgmt /verifyrepository\r\n", checker.Calls());
+    EXPECT_EQ(Joined({SystemFolderOfThisProcess() + L"winmgmt.exe"}), Joined(checker.Started()));
 }
 
 // A clean prefix: nothing to report but Wine's own state, and nothing to do.
@@ -425,6 +446,29 @@ TEST_F(PcCheck, CleanPrefixGivesTheCleanReport)
     EXPECT_EQ(Joined(Report({})), Joined(checker.Check()));
     EXPECT_EQ("", Differences(before, MachineState()));
     EXPECT_EQ(L"Ready.", checker.App().Status());
+}
+
+// Links planted in the user's places (at the per-user folders' own names and
+// on the way to the documents step's folder): the report says that the run
+// leaves each alone and why, as the run does, suggests nothing for them, and
+// nothing changes.
+TEST_F(PcCheck, FoldersReachedThroughALinkAreReportedAsTheRunWouldLeaveThem)
+{
+    const std::wstring victims = MakeTempFolder(L"victims");
+    {
+        TFolderLinkTrap trap(victims);
+        Checker checker;
+        const auto before = MachineState();
+        Expected e;
+        const std::wstring leftAlone = L"  The run leaves it alone: ";
+        const std::wstring link = L" is a link to another folder";
+        e.folderLines = {{4, leftAlone + TFolderLinkTrap::LocalAppDataLink() + link},
+                         {5, leftAlone + TFolderLinkTrap::AppDataLink() + link},
+                         {6, leftAlone + TFolderLinkTrap::DocumentsLink() + link}};
+        EXPECT_EQ(Joined(Report(e)), Joined(checker.Check()));
+        EXPECT_EQ("", Differences(before, MachineState()));
+    }
+    RemoveTree(victims);
 }
 
 // Each of the two findings a clean prefix can have, alone: its line and its

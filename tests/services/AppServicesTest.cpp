@@ -14,6 +14,7 @@
 #include "core/platform/Platform.h"
 #include "tests/services/ServiceTestSupport.h"
 #include "tests/support/FrameFixture.h"
+#include "tests/support/LauncherMachine.h"
 #include "visual/QuillVcl.Common.ExecuteProc.h"
 #include "visual/QuillVcl.Common.IO.h"
 #include "visual/QuillVcl.Common.Registry.h"
@@ -59,8 +60,11 @@ TEST(FolderEntries, UninstallerAndFolderEntriesAreWrittenAndRead)
 
     RegisterUninstaller(app, L"C:\\Program Files\\Unsnarler\\", L"C:\\users\\me\\AppData\\Roaming\\Unsnarler\\");
     EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, uninstallKey, L"DisplayName"), app);
+    // Explorer with the program selected: quoted, and naming files that exist.
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
     EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, uninstallKey, L"UninstallString"),
-              L"C:\\Program Files\\Unsnarler\\Uninstall.exe");
+              L"\"" + std::wstring(windows) + L"\\explorer.exe\" /select,\"C:\\Program Files\\Unsnarler\\services_tests.exe\"");
     EXPECT_EQ(ReadAppDataFolder(app), L"C:\\users\\me\\AppData\\Roaming\\Unsnarler\\");
     EXPECT_EQ(ReadInstallationFolder(app), L"C:\\Program Files\\Unsnarler\\");
     EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, L"Software\\PrismWorks\\" + app, L"Install path"),
@@ -68,6 +72,42 @@ TEST(FolderEntries, UninstallerAndFolderEntriesAreWrittenAndRead)
 
     RegDeleteTreeW(HKEY_CURRENT_USER, uninstallKey.c_str());
     RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\PrismWorks\\" + app).c_str());
+}
+
+// A registry link that any program of the user can put at one of the keys is
+// not written through: the key it points at stays as it was, and the other
+// entries are still written.
+TEST(FolderEntries, RegistryLinkAtAnEntrysKeyIsNotWrittenThrough)
+{
+    const std::wstring app = L"UnsnarlerServicesLinkTest";
+    const std::wstring uninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + app;
+    const std::wstring folderKey = L"Software\\PrismWorks\\" + app;
+    const std::wstring target = L"Software\\UnsnarlerLinkTarget";
+    for (const std::wstring& linked : {uninstallKey, folderKey}) {
+        SCOPED_TRACE(WideToUtf8(linked));
+        RegDeleteTreeW(HKEY_CURRENT_USER, uninstallKey.c_str());
+        RegDeleteTreeW(HKEY_CURRENT_USER, folderKey.c_str());
+        RegDeleteTreeW(HKEY_CURRENT_USER, target.c_str());
+        ASSERT_TRUE(RegistryWriteString(HKEY_CURRENT_USER, target, L"Kept", L"as it was"));
+        {
+            TRegistryLink link(HKEY_CURRENT_USER, linked, target);
+            RegisterUninstaller(app, L"C:\\Program Files\\Unsnarler\\", L"C:\\users\\me\\Unsnarler\\");
+            EXPECT_TRUE(link.Exists());
+        }
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, target.c_str(), 0, KEY_READ, &key));
+        DWORD values = 0;
+        RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                         nullptr);
+        RegCloseKey(key);
+        EXPECT_EQ(1u, values);
+        const std::wstring other = linked == uninstallKey ? folderKey : uninstallKey;
+        const std::wstring otherValue = linked == uninstallKey ? L"Install path" : L"DisplayName";
+        EXPECT_NE(RegistryReadString(HKEY_CURRENT_USER, other, otherValue), L"");
+    }
+    RegDeleteTreeW(HKEY_CURRENT_USER, uninstallKey.c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, folderKey.c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, target.c_str());
 }
 
 // The script as cmd.exe reads it, for the program Exe and the script Script

@@ -80,6 +80,24 @@ TEST_F(ExecuteProcTest, CommandThatCannotStartGivesAnEmptyText)
     EXPECT_EQ(ExecuteAndGetOut(L"echo never", FFolder + L"no such folder\\"), L"");
 }
 
+// A program of the user's named cmd.exe beside the running program or in the
+// working folder is never what runs: Windows would search both before the
+// system folder for a bare name.
+TEST_F(ExecuteProcTest, InterpreterAndToolsComeFromTheSystemFolderOnly)
+{
+    const std::wstring planted[] = {TestProgramFolder() + L"cmd.exe", FFolder + L"cmd.exe"};
+    for (const std::wstring& path : planted) ASSERT_TRUE(CopyFileTo(TestProgramFolder() + L"ServicesHelper.exe", path));
+    const std::wstring fromInterpreter = ExecuteAndGetOut(L"echo the real one", FFolder);
+    const std::wstring fromTool = ExecuteSystemProgram(L"cmd.exe", L"/C cd");
+    for (const std::wstring& path : planted) DeleteFileW(path.c_str());
+
+    EXPECT_EQ(fromInterpreter, L"the real one\r\n");
+    // Started in the system folder, whatever the caller's current folder.
+    std::wstring system = SystemFolder();
+    system.pop_back();
+    EXPECT_EQ(_wcsicmp(fromTool.c_str(), (system + L"\r\n").c_str()), 0) << WideToUtf8(fromTool);
+}
+
 TEST(ExecuteProcArguments, EmptyCommandLineIsAProgrammingError)
 {
     try {
@@ -88,6 +106,20 @@ TEST(ExecuteProcArguments, EmptyCommandLineIsAProgrammingError)
     }
     catch (const EQuillError& e) {
         EXPECT_EQ(e.Message(), L"ExecuteAndGetOut: CmdLine parameter cannot be empty");
+    }
+}
+
+TEST(ExecuteProcArguments, ProgramOutsideTheSystemFolderIsAProgrammingError)
+{
+    for (const wchar_t* program : {L"", L"..\\cmd.exe", L"wbem\\..\\..\\cmd.exe", L"C:\\cmd.exe", L"\\cmd.exe",
+                                   L"\\\\server\\share\\cmd.exe", L"wbem/../../cmd.exe"}) {
+        try {
+            ExecuteSystemProgram(program, L"/C echo ran");
+            ADD_FAILURE() << "no exception for " << WideToUtf8(program);
+        }
+        catch (const EQuillError& e) {
+            EXPECT_EQ(e.Message(), L"ExecuteSystemProgram: Program must be a path inside the system folder");
+        }
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include <sddl.h>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "core/platform/Platform.h"
 #include "demo/DemoSeed.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "visual/QuillVcl.Common.Process.h"
 
@@ -111,4 +113,46 @@ void TRegistryLink::Release()
         NtDeleteKey(key);
         RegCloseKey(key);
     }
+}
+
+namespace {
+
+std::wstring DocumentsAside() { return TFolderLinkTrap::DocumentsLink() + L" (kept aside)"; }
+
+void WriteVictimFile(const std::wstring& path, const char* text)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write a victim's file");
+    DWORD written = 0;
+    WriteFile(file, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+    CloseHandle(file);
+}
+
+} // namespace
+
+std::wstring TFolderLinkTrap::LocalAppDataLink()
+{
+    return platform::EnvironmentVariable(L"LOCALAPPDATA") + L"\\Blizzard Entertainment";
+}
+std::wstring TFolderLinkTrap::AppDataLink() { return platform::EnvironmentVariable(L"APPDATA") + L"\\Battle.net"; }
+std::wstring TFolderLinkTrap::DocumentsLink() { return platform::EnvironmentVariable(L"USERPROFILE") + L"\\Documents"; }
+
+TFolderLinkTrap::TFolderLinkTrap(std::wstring victims) : FVictims(std::move(victims))
+{
+    for (const wchar_t* folder : {L"Local", L"Roaming", L"Documents", L"Documents\\StarCraft II"})
+        CreateDirectoryW((FVictims + folder).c_str(), nullptr);
+    WriteVictimFile(FVictims + L"Local\\cache.bin", "local");
+    WriteVictimFile(FVictims + L"Roaming\\settings.ini", "roaming");
+    WriteVictimFile(FVictims + L"Documents\\StarCraft II\\replay.SC2Replay", "replay");
+    if (!MoveFileW(DocumentsLink().c_str(), DocumentsAside().c_str()))
+        throw std::runtime_error("cannot keep the documents folder aside");
+    testsupport::PlantLink(LocalAppDataLink(), FVictims + L"Local");
+    testsupport::PlantLink(AppDataLink(), FVictims + L"Roaming");
+    testsupport::PlantLink(DocumentsLink(), FVictims + L"Documents");
+}
+
+TFolderLinkTrap::~TFolderLinkTrap()
+{
+    for (const std::wstring& link : {LocalAppDataLink(), AppDataLink(), DocumentsLink()}) testsupport::RemoveLink(link);
+    MoveFileW(DocumentsAside().c_str(), DocumentsLink().c_str());
 }

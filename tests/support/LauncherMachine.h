@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // Where the program keeps its installer copy: under Wine every process is an
 // administrator, so in its working folder (%ProgramData%\Unsnarler\).
@@ -40,4 +41,26 @@ private:
     void Release();
     HKEY FRoot;
     std::wstring FLink;
+};
+
+// Links that another program of the user can plant in the user's places, made
+// from the Linux side, for as long as the object lives: %LOCALAPPDATA%\Blizzard
+// Entertainment and %APPDATA%\Battle.net, each a link to a folder of Victims
+// with a file in it, and the documents folder itself a link to Victims\Documents,
+// which holds "StarCraft II" with a replay (as if the link led to the user's
+// Program Files). The prefix's own documents folder is kept aside meanwhile.
+class TFolderLinkTrap {
+public:
+    explicit TFolderLinkTrap(std::wstring victims);
+    ~TFolderLinkTrap();
+    TFolderLinkTrap(const TFolderLinkTrap&) = delete;
+    TFolderLinkTrap& operator=(const TFolderLinkTrap&) = delete;
+
+    // The links, as the folder steps name what lies at or below them.
+    static std::wstring LocalAppDataLink();
+    static std::wstring AppDataLink();
+    static std::wstring DocumentsLink();
+
+private:
+    std::wstring FVictims;
 };

@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 const std::wstring UnsnarlerApp::Caption = L"Unsnarler  v1.0.0";
 
 // Every test folder sits at the same depth of the build tree (tests/AREA/).
-std::wstring UnsnarlerApp::BuiltProgram() { return TestProgramFolder() + L"..\\..\\app\\Unsnarler.exe"; }
+std::wstring UnsnarlerApp::BuiltProgram() { return TestProgramFolder() + L"..\\..\\app\\test-build\\Unsnarler.exe"; }
 std::wstring UnsnarlerApp::IdleProgram() { return TestProgramFolder() + L"..\\support\\idle_process.exe"; }
 
 UnsnarlerApp::UnsnarlerApp(const std::wstring& folder, bool portable, const ui::Process::Environment& environment)

@@ -37,7 +37,7 @@ public:
     ui::Process& Process() { return FProcess; }
     std::wstring IniFile() const { return FFolder + L"Unsnarler.ini"; }
 
-    static std::wstring BuiltProgram();    // build/…/app/Unsnarler.exe
+    static std::wstring BuiltProgram();    // build/…/app/test-build/Unsnarler.exe (with the test switches)
     static std::wstring IdleProgram();     // build/…/tests/support/idle_process.exe
 
 private:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 
+#include "core/QuillCore.Encoding.h"
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.IniFiles.h"
 #include "core/platform/Platform.h"
@@ -260,8 +261,9 @@ TEST_F(AppDataFrame, TheFirstRunRegistersTheProgramAndTheNextRunWritesNothing)
     Start();
     EXPECT_TRUE(AppData->RunningFirstTime());
     EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, UninstallKey(), L"DisplayName", L""), appName);
-    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, UninstallKey(), L"UninstallString", L""),
-              TAppData::AppFolder() + L"Uninstall.exe");
+    const std::wstring uninstall = RegistryReadString(HKEY_CURRENT_USER, UninstallKey(), L"UninstallString", L"");
+    EXPECT_TRUE(uninstall.ends_with(L"\\explorer.exe\" /select,\"" + platform::ExecutablePath() + L"\""))
+        << WideToUtf8(uninstall);
     EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, FolderKey(), L"App data path", L""),
               TAppData::AppDataFolder(false));
     EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, FolderKey(), L"Install path", L""), TAppData::AppFolder());
