@@ -3,7 +3,8 @@
 # runs their tests and exits non-zero when anything fails. A second run only
 # rebuilds what changed. At the end it prints how long each stage took.
 #
-#   tools/test.sh                       every build and every test
+#   tools/test.sh                       every build and every test, and the
+#                                       release checks (tools/check-reproducible.sh)
 #   tools/test.sh win64                 one build and its tests
 #   tools/test.sh win64 native -R Ini   some builds; arguments from the first one
 #                                       that is not a build name go to ctest
@@ -207,6 +208,15 @@ if [ -n "$win32_pid" ]; then
   cat "$win32_log"
   stage_names+=("test win32 (beside)")
   stage_seconds+=("$(cat "$win32_time" 2>/dev/null || echo 0)")
+fi
+# The release as players get it: sealed (PE checksum, .sha256), and the same
+# file when built again elsewhere, later and without the compiler cache. Last,
+# and only in a whole run: it compiles the release once more.
+if wants win32 && [ ${#ctest_args[@]} -eq 0 ] && [[ "$failed_builds" != *" win32 "* ]]; then
+  begin_stage "release checks"
+  python3 "$root/tools/seal-release.py" --check "$root/build/win32/app/Unsnarler.exe" || status=1
+  "$root/tools/check-reproducible.sh" || status=1
+  end_stage "release checks"
 fi
 if [ "$no_tests" = ignore ] && [ $tests_run -eq 0 ]; then
   echo "no test matches: ${ctest_args[*]}"
