@@ -1,8 +1,13 @@
 // VerifyFileSignature on copies of a small program of ours, signed at test time
 // with throwaway certificates (tests/download/fixture.sh).
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "core/QuillCore.Encoding.h"
 #include "tests/download/TestServer.h"
@@ -44,4 +49,54 @@ TEST(VerifyFileSignature, TrustsOnlyAnIntactSignatureOfTheExpectedPublisher)
         EXPECT_EQ(reason, c.Reason);
         CloseHandle(file);
     }
+}
+
+namespace {
+
+// Puts a certificate into the local machine's Root store, or takes it out.
+void SetMachineRoot(const std::wstring& certificateFile, bool held)
+{
+    std::ifstream in(std::filesystem::path(certificateFile), std::ios::binary);
+    const std::string der((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(der.empty()) << WideToUtf8(certificateFile);
+    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
+    ASSERT_NE(store, nullptr);
+    PCCERT_CONTEXT certificate = CertCreateCertificateContext(
+        X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()), static_cast<DWORD>(der.size()));
+    EXPECT_NE(certificate, nullptr);
+    if (held) {
+        EXPECT_TRUE(CertAddCertificateContextToStore(store, certificate, CERT_STORE_ADD_REPLACE_EXISTING, nullptr));
+    } else if (PCCERT_CONTEXT found =
+                   CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, certificate, nullptr)) {
+        EXPECT_TRUE(CertDeleteCertificateFromStore(found)); // frees it
+    }
+    CertFreeCertificateContext(certificate);
+    CertCloseStore(store, 0);
+}
+
+} // namespace
+
+// userroot.exe carries the publisher's name through a CA that the user's own
+// Root store holds (as any program of the user could put it there): refused,
+// until the machine's Root store holds the same CA.
+TEST(VerifyFileSignature, TrustsOnlyARootOfTheMachine)
+{
+    const std::wstring folder = FixtureFolder(L"QUILL_SIGNED_FILES");
+    const std::wstring file = folder + L"userroot.exe";
+    const std::wstring ca = folder + L"certs\\user-ca.cer";
+    const std::wstring publisher = L"Unsnarler Test Publisher, Inc.";
+    const std::wstring untrusted = L"The signing certificate does not chain to a root certificate trusted by this computer.";
+    SetMachineRoot(ca, false); // left from a run that stopped half-way
+    std::wstring reason;
+    EXPECT_FALSE(VerifyFileSignature(file, publisher, reason));
+    EXPECT_EQ(reason, untrusted);
+
+    SetMachineRoot(ca, true);
+    reason = L"left over";
+    EXPECT_TRUE(VerifyFileSignature(file, publisher, reason));
+    EXPECT_EQ(reason, L"");
+    SetMachineRoot(ca, false);
+
+    EXPECT_FALSE(VerifyFileSignature(file, publisher, reason));
+    EXPECT_EQ(reason, untrusted);
 }
