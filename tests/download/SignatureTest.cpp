@@ -53,25 +53,38 @@ TEST(VerifyFileSignature, TrustsOnlyAnIntactSignatureOfTheExpectedPublisher)
 
 namespace {
 
-// Puts a certificate into the local machine's Root store, or takes it out.
+// Puts a certificate into the local machine's Root store, or takes it out,
+// and checks that the store then holds it or not. (Wine 8 forgets a deletion
+// made through the logical store, which gathers the physical ones; the
+// registry's store keeps it.)
 void SetMachineRoot(const std::wstring& certificateFile, bool held)
 {
     std::ifstream in(std::filesystem::path(certificateFile), std::ios::binary);
     const std::string der((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(der.empty()) << WideToUtf8(certificateFile);
-    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
-    ASSERT_NE(store, nullptr);
     PCCERT_CONTEXT certificate = CertCreateCertificateContext(
         X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()), static_cast<DWORD>(der.size()));
-    EXPECT_NE(certificate, nullptr);
+    ASSERT_NE(certificate, nullptr);
+    auto find = [&](HCERTSTORE store) {
+        return CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, certificate, nullptr);
+    };
+    HCERTSTORE store =
+        CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
+    EXPECT_NE(store, nullptr);
     if (held) {
         EXPECT_TRUE(CertAddCertificateContextToStore(store, certificate, CERT_STORE_ADD_REPLACE_EXISTING, nullptr));
-    } else if (PCCERT_CONTEXT found =
-                   CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, certificate, nullptr)) {
+    } else if (PCCERT_CONTEXT found = find(store)) {
         EXPECT_TRUE(CertDeleteCertificateFromStore(found)); // frees it
     }
-    CertFreeCertificateContext(certificate);
     CertCloseStore(store, 0);
+
+    HCERTSTORE machineRoots = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
+                                            CERT_SYSTEM_STORE_LOCAL_MACHINE | CERT_STORE_READONLY_FLAG, L"Root");
+    PCCERT_CONTEXT found = find(machineRoots);
+    EXPECT_EQ(found != nullptr, held) << "the machine's Root store did not take the change";
+    if (found) CertFreeCertificateContext(found);
+    CertCloseStore(machineRoots, 0);
+    CertFreeCertificateContext(certificate);
 }
 
 } // namespace
