@@ -96,14 +96,14 @@ bool VerifyFileSignature(const std::wstring& FileName, const std::wstring& Expec
             // WinVerifyTrust takes the user's own roots too (and Wine's checks
             // no root at all): the signer's chain is built again, from the
             // certificates the signature carries, up to a root of the machine,
-            // valid at the time the check went by (the time stamp's, if any).
+            // valid now or, with a time stamp, when it was stamped. (Without
+            // one Wine gives the file's last write time as the check's time.)
             HCERTSTORE carried = CertOpenStore(CERT_STORE_PROV_COLLECTION, 0, 0, 0, nullptr);
             if (carried) {
                 for (DWORD i = 0; i < provider->chStores; ++i)
                     CertAddStoreToCollection(carried, provider->pahStores[i], 0, 0);
-                const FILETIME& asOf = signer->sftVerifyAsOf;
                 machineTrusted = ChainsToMachineRoot(certificate->pCert, carried,
-                                                     asOf.dwLowDateTime || asOf.dwHighDateTime ? &asOf : nullptr);
+                                                     signer->csCounterSigners ? &signer->sftVerifyAsOf : nullptr);
                 CertCloseStore(carried, 0);
             }
         }
