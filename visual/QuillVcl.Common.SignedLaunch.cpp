@@ -150,7 +150,7 @@ bool TSignedLaunch::Start(bool ReportErrors, int WindowState)
     } else if (ReportErrors) {
         MessageError(L"Cannot start " + FFileName + L": " + platform::SystemErrorText(static_cast<int>(error)));
     }
-    // The process exists now (its file is mapped); only then is the hold let go.
+    // Only once the process exists (its file mapped), or will not, is the hold let go.
     Release();
     return started;
 }
