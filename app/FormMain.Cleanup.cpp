@@ -401,6 +401,9 @@ bool TMainForm::ReuseOrDownloadInstaller()
         // over a connection whose server has proved who it is.
         if (!IsHttpsAddress(settings.Server))
             throw EInOutError(L"The installer server must be an https:// address: " + settings.Server);
+        // With administrator rights, only through a root of the machine's own:
+        // any program of the user may add a root to the user's store.
+        worker->HttpOptions().MachineRootsOnly = RunsElevated();
         worker->Start();
         FDownloader = worker.release();
         return false;

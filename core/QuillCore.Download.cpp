@@ -1,6 +1,7 @@
 #include "core/QuillCore.Download.h"
 
 #include <windows.h>
+#include <wincrypt.h>
 #include <winhttp.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cwchar>
 
 #include "core/QuillCore.Error.h"
+#include "core/QuillCore.MachineTrust.h"
 
 #ifndef WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3
 #define WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3 0x00002000
@@ -22,6 +24,7 @@ void RHttpOptions::Reset()
     ResponseTimeout = 60000;
     ConnectionTimeout = 60000;
     MaxResponseSize = DefaultMaxResponseSize;
+    MachineRootsOnly = false;
 }
 
 std::wstring DefaultUserAgent()
@@ -168,6 +171,28 @@ DWORD QueryNumber(HINTERNET request, DWORD query, bool& present)
     return value;
 }
 
+// Whether the server the request is connected to has a certificate that
+// chains to a root of the machine's.
+bool ServerChainsToMachineRoot(HINTERNET request)
+{
+    PCCERT_CONTEXT certificate = nullptr;
+    DWORD size = sizeof(certificate);
+    if (!WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size) || !certificate)
+        return false;
+    // The context's store holds the chain the server sent.
+    const bool trusted = ChainsToMachineRoot(certificate, certificate->hCertStore);
+    CertFreeCertificateContext(certificate);
+    return trusted;
+}
+
+// Each request WinHTTP sends, the first and one per redirection, once its
+// connection is made; the context is the request's refusal mark.
+void CALLBACK CheckServerBeforeSending(HINTERNET request, DWORD_PTR context, DWORD status, void*, DWORD)
+{
+    if (status == WINHTTP_CALLBACK_STATUS_SENDING_REQUEST && !ServerChainsToMachineRoot(request))
+        *reinterpret_cast<bool*>(context) = true;
+}
+
 [[noreturn]] void RaiseTooLarge(int64_t limit)
 {
     throw EHttpFailure(L"The response body is larger than the limit of " + std::to_wstring(limit) + L" bytes");
@@ -215,10 +240,20 @@ DWORD Get(const std::wstring& url, const THttpHeaders& headers, const RHttpOptio
     if (!options.AllowCookies) SetDwordOption(request, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_COOKIES);
     SetDwordOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, static_cast<DWORD>(options.ResponseTimeout));
 
+    bool refused = false; // a server on the way has no certificate of a machine root
+    if (options.MachineRootsOnly &&
+        WinHttpSetStatusCallback(request, CheckServerBeforeSending, WINHTTP_CALLBACK_FLAG_SEND_REQUEST, 0) ==
+            WINHTTP_INVALID_STATUS_CALLBACK)
+        RaiseLastError();
     const std::wstring extra = RequestHeaders(headers);
     Check(WinHttpSendRequest(request, extra.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : extra.c_str(),
-                             static_cast<DWORD>(extra.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, 0));
+                             static_cast<DWORD>(extra.size()), WINHTTP_NO_REQUEST_DATA, 0, 0,
+                             reinterpret_cast<DWORD_PTR>(&refused)));
     Check(WinHttpReceiveResponse(request, nullptr));
+    // Nothing of a refused server's answer is used. The final server is asked
+    // once more here, whatever the callbacks saw.
+    if (options.MachineRootsOnly && (refused || !ServerChainsToMachineRoot(request)))
+        throw EHttpFailure(L"The server has no certificate that chains to a root certificate trusted by this computer");
 
     bool present = false;
     const DWORD status = QueryNumber(request, WINHTTP_QUERY_STATUS_CODE, present);

@@ -22,6 +22,12 @@ struct RHttpOptions {
     // The largest response body kept in memory, in bytes; a larger one ends the
     // transfer with an error instead of exhausting memory.
     int64_t MaxResponseSize;
+    // Every server the transfer reaches (redirections included) must present a
+    // certificate that chains to a root of the local machine's own store
+    // (ChainsToMachineRoot); roots that only the current user trusts count for
+    // nothing, and a plain http:// server has no certificate at all. For a
+    // process with administrator rights.
+    bool MachineRootsOnly;
 
     void Reset();
 };

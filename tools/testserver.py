@@ -7,8 +7,7 @@ DIR/server.pid; --daemon returns as soon as the ports are open.
 
   testserver.py --state DIR [--daemon] [--lifetime S] [--http-port P]
                 [--https-port P --cert C --key K] [--oldtls-port P] [--silent-port P]
-                [--expired-port P --expired-cert C --expired-key K]
-                [--serve /url/path=FILE ...]
+                [--tls NAME=CERT,KEY ...] [--serve /url/path=FILE ...]
   testserver.py --stop DIR
 
 Paths it answers (besides --serve files):
@@ -24,6 +23,8 @@ Paths it answers (besides --serve files):
   /slow/MS/REST             the answer for /REST, after MS milliseconds
   /paced/MS/REST            the answer for /REST, its body sent in 20 pieces over MS milliseconds
   /undeclared/REST          the answer for /REST without a Content-Length
+  /to/NAME/REST             302 to /REST on the TLS listener NAME, a --tls one or
+                            "https" (https://localhost)
   /cookie/set               302 with a cookie to /cookie/check
   /cookie/check             200, the Cookie header received (or "no cookie")
   /echo/user-agent          200, the User-Agent header received
@@ -41,8 +42,9 @@ the same answer, so a program that appends its own path can be pointed at them:
   /hostile/huge-header      a header line of 1 MB, then a short body
   /hostile/bad-chunks       a chunked body whose chunk sizes are not numbers
   /hostile/short-chunk      a chunk of 64 KiB announced, 14 bytes sent, then the end
-The --silent-port listener accepts connections and never reads or answers; the
---expired-port listener serves the routes above over TLS with an expired certificate.
+The --silent-port listener accepts connections and never reads or answers; each
+--tls listener serves the routes above over TLS with a certificate of its own
+(an expired one, say), on a free port that server.ini lists under its NAME.
 """
 import argparse
 import http.server
@@ -65,6 +67,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     server_version = "QuillTestServer/1.0"
     served_files = {}
     http_port = 0
+    tls_ports = {}  # the --tls listeners' ports by name
     log_lock = threading.Lock()
     request_log = []
 
@@ -144,6 +147,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif len(parts) > 2 and parts[0] == "paced" and parts[1].isdigit():
             self.pace_seconds = int(parts[1]) / 1000
             self.route("/" + "/".join(parts[2:]), parts[2:])
+        elif len(parts) > 2 and parts[0] == "to" and parts[1] in Handler.tls_ports:
+            self.redirect("https://localhost:%d/%s" % (Handler.tls_ports[parts[1]], "/".join(parts[2:])))
         elif len(parts) > 1 and parts[0] == "undeclared":
             self.undeclared = True
             self.route("/" + "/".join(parts[1:]), parts[1:])
@@ -295,9 +300,8 @@ def main():
     parser.add_argument("--silent-port", type=int, default=None)
     parser.add_argument("--cert", help="PEM certificate for the TLS listeners")
     parser.add_argument("--key", help="PEM private key for the TLS listeners")
-    parser.add_argument("--expired-port", type=int, default=None, help="a TLS listener with an expired certificate")
-    parser.add_argument("--expired-cert")
-    parser.add_argument("--expired-key")
+    parser.add_argument("--tls", action="append", default=[], metavar="NAME=CERT,KEY",
+                        help="a TLS listener of that name with a certificate of its own")
     parser.add_argument("--serve", action="append", default=[], metavar="/PATH=FILE")
     args = parser.parse_args()
 
@@ -305,8 +309,13 @@ def main():
         return stop(args.stop)
     if (args.https_port is not None or args.oldtls_port is not None) and not (args.cert and args.key):
         parser.error("the TLS listeners need --cert and --key")
-    if args.expired_port is not None and not (args.expired_cert and args.expired_key):
-        parser.error("the expired listener needs --expired-cert and --expired-key")
+    tls_listeners = {}
+    for item in args.tls:
+        name, sep, files = item.partition("=")
+        cert, comma, key = files.partition(",")
+        if not sep or not comma or not name.isalnum() or not os.path.isfile(cert) or not os.path.isfile(key):
+            parser.error("--tls wants NAME=CERT,KEY with existing files: " + item)
+        tls_listeners[name] = (cert, key)
     for item in args.serve:
         url, sep, file = item.partition("=")
         if not sep or not url.startswith("/") or not os.path.isfile(file):
@@ -317,11 +326,12 @@ def main():
     Handler.http_port = servers["http"].server_address[1]
     if args.https_port is not None:
         servers["https"] = make_server(args.https_port, tls_context(args.cert, args.key, old_only=False))
+        Handler.tls_ports["https"] = servers["https"].server_address[1]
     if args.oldtls_port is not None:
         servers["oldtls"] = make_server(args.oldtls_port, tls_context(args.cert, args.key, old_only=True))
-    if args.expired_port is not None:
-        servers["expired"] = make_server(args.expired_port,
-                                         tls_context(args.expired_cert, args.expired_key, old_only=False))
+    for name, (cert, key) in tls_listeners.items():
+        servers[name] = make_server(0, tls_context(cert, key, old_only=False))
+        Handler.tls_ports[name] = servers[name].server_address[1]
 
     silent = silent_listener(args.silent_port) if args.silent_port is not None else None
 

@@ -7,6 +7,8 @@
 
 #include <cwchar>
 
+#include "core/QuillCore.MachineTrust.h"
+
 namespace {
 
 std::wstring SubjectAttribute(PCCERT_CONTEXT certificate, const char* oid)
@@ -83,6 +85,7 @@ bool VerifyFileSignature(const std::wstring& FileName, const std::wstring& Expec
     const LONG status = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &trust);
 
     std::wstring commonName, organisation;
+    bool machineTrusted = false;
     if (status == ERROR_SUCCESS) {
         CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(trust.hWVTStateData);
         CRYPT_PROVIDER_SGNR* signer = provider ? WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
@@ -90,6 +93,19 @@ bool VerifyFileSignature(const std::wstring& FileName, const std::wstring& Expec
         if (certificate && certificate->pCert) {
             commonName = SubjectAttribute(certificate->pCert, szOID_COMMON_NAME);
             organisation = SubjectAttribute(certificate->pCert, szOID_ORGANIZATION_NAME);
+            // WinVerifyTrust takes the user's own roots too (and Wine's checks
+            // no root at all): the signer's chain is built again, from the
+            // certificates the signature carries, up to a root of the machine,
+            // valid now or, with a time stamp, when it was stamped. (Without
+            // one Wine gives the file's last write time as the check's time.)
+            HCERTSTORE carried = CertOpenStore(CERT_STORE_PROV_COLLECTION, 0, 0, 0, nullptr);
+            if (carried) {
+                for (DWORD i = 0; i < provider->chStores; ++i)
+                    CertAddStoreToCollection(carried, provider->pahStores[i], 0, 0);
+                machineTrusted = ChainsToMachineRoot(certificate->pCert, carried,
+                                                     signer->csCounterSigners ? &signer->sftVerifyAsOf : nullptr);
+                CertCloseStore(carried, 0);
+            }
         }
     }
     trust.dwStateAction = WTD_STATEACTION_CLOSE;
@@ -97,6 +113,10 @@ bool VerifyFileSignature(const std::wstring& FileName, const std::wstring& Expec
 
     if (status != ERROR_SUCCESS) {
         Reason = TrustFailureText(status);
+        return false;
+    }
+    if (!machineTrusted) {
+        Reason = L"The signing certificate does not chain to a root certificate trusted by this computer.";
         return false;
     }
     if (commonName == ExpectedPublisher || organisation == ExpectedPublisher) return true;

@@ -9,6 +9,7 @@
 #include "core/QuillCore.Error.h"
 #include "core/platform/Platform.h"
 #include "visual/QuillVcl.Common.AdminFolder.h"
+#include "visual/QuillVcl.Common.Dialogs.h"
 #include "visual/QuillVcl.Common.ExecuteShell.h"
 #include "visual/QuillVcl.Common.Signature.h"
 #include "visual/QuillVcl.Common.SystemPermissions.h"
@@ -16,6 +17,8 @@
 namespace {
 
 const wchar_t kFolderPrefix[] = L"Unsnarler launch ";
+// ERROR_ELEVATION_REQUIRED, which the compiler's headers lack.
+constexpr DWORD kElevationRequired = 740;
 
 std::wstring NewFolderName()
 {
@@ -125,8 +128,29 @@ bool TSignedLaunch::Prepare(const std::wstring& Source, const std::wstring& Publ
 bool TSignedLaunch::Start(bool ReportErrors, int WindowState)
 {
     Assert(FHold != nullptr, L"TSignedLaunch.Start: nothing was prepared");
-    // The shell has created the process when it returns; only then is the hold let go.
-    const bool started = ExecuteFile(FFileName, L"", ReportErrors, WindowState);
+    // The held path itself, taken literally: no file type or verb is looked up
+    // (the shell would look in classes the user's own registry can override),
+    // no environment value in the path is expanded and nothing is searched.
+    std::wstring commandLine = L"\"" + FFileName + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(WindowState);
+    PROCESS_INFORMATION process{};
+    bool started = CreateProcessW(FFileName.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  FFolder.c_str(), &startup, &process) != FALSE;
+    const DWORD error = GetLastError();
+    if (started) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    } else if (error == kElevationRequired && !RunsElevated()) {
+        // Without administrator rights a program that asks for them can only be
+        // started through the elevation prompt, where the user decides.
+        started = ExecuteAsAdmin(FFileName, L"", nullptr);
+    } else if (ReportErrors) {
+        MessageError(L"Cannot start " + FFileName + L": " + platform::SystemErrorText(static_cast<int>(error)));
+    }
+    // Only once the process exists (its file mapped), or will not, is the hold let go.
     Release();
     return started;
 }

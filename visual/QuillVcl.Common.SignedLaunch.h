@@ -24,7 +24,10 @@ public:
     // the copy. True when it is signed by Publisher; otherwise false with Reason,
     // and nothing is left behind. Raises EInOutError when the copy cannot be made.
     bool Prepare(const std::wstring& Source, const std::wstring& Publisher, std::wstring& Reason);
-    // Starts the checked copy through the shell (ExecuteFile), then lets go of it.
+    // Starts the checked copy by its held full path (CreateProcessW, never the
+    // shell), with the launch folder as its working folder and WindowState as
+    // its show command, then lets go of it. True when it started; otherwise,
+    // with ReportErrors, an error box says why.
     bool Start(bool ReportErrors, int WindowState);
 
     // The launch folder's security descriptor (SDDL): with administrator

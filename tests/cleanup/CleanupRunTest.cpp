@@ -1486,6 +1486,39 @@ TEST_F(CleanupRun, PlainHttpServerAddressGivesOneLineAndNoRequest)
     EXPECT_FALSE(platform::FileExists(InstallerCopy()));
 }
 
+// With administrator rights (every program has them under Wine) only the
+// machine's own roots vouch for the installer: a CA that the user's Root store
+// alone holds, as any program of the user could put there, vouches neither for
+// the server nor for a signature with the publisher's name. One line each, and
+// nothing is started.
+TEST_F(CleanupRun, RootsThatOnlyTheUserTrustsVouchForNothing)
+{
+    {
+        Unsnarler app(UserRootUrl(L"/signed"));
+        app.SetTicks("00000000000011");
+        app.RunCleanup();
+        EXPECT_EQ(Joined(RunLines({DownloadLines(L"  Download FAILED (HTTP Download error: The server has no "
+                                                 L"certificate that chains to a root certificate trusted by this "
+                                                 L"computer)")})),
+                  Joined(app.MemoLines()));
+        EXPECT_TRUE(app.WaitForStatus(L"Ready."));
+        EXPECT_FALSE(platform::FileExists(InstallerCopy()));
+    }
+    {
+        Unsnarler app(Server(L"/userroot"));
+        app.SetTicks("00000000000011");
+        app.RunCleanup();
+        EXPECT_EQ(Joined(RunLines({DownloadLines(L"  Download complete"),
+                                   {L"Installer NOT started: its signature cannot be trusted. The signing "
+                                    L"certificate does not chain to a root certificate trusted by this computer.",
+                                    L""}})),
+                  Joined(app.MemoLines()));
+        EXPECT_TRUE(app.WaitForStatus(L"Ready."));
+        EXPECT_FALSE(app.ProgressVisible());
+        EXPECT_FALSE(ui::ProcessWithNameRuns(L"Battle.net-Setup.exe"));
+    }
+}
+
 // A registry link inside each tree, to a key outside it or back to the tree's
 // own key: the link goes as a link and what it points at stays; the backup
 // names the link and holds nothing that is reached through it, and brings the

@@ -1,5 +1,6 @@
 // DownloadToMemory against the local test server (http://127.0.0.1, and
-// https://localhost with a test CA in the prefix's Root store).
+// https://localhost with a test CA in the prefix's Root store, or one in the
+// user's own Root store only).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -32,7 +33,7 @@ RHttpOptions Defaults()
 
 TEST(HttpOptions, ResetGivesTheClientDefaults)
 {
-    RHttpOptions options{L"x", false, 3, true, 1, 2, 5};
+    RHttpOptions options{L"x", false, 3, true, 1, 2, 5, true};
     options.Reset();
     EXPECT_EQ(options.UserAgent, DefaultUserAgent());
     EXPECT_TRUE(options.HandleRedirects);
@@ -41,6 +42,7 @@ TEST(HttpOptions, ResetGivesTheClientDefaults)
     EXPECT_EQ(options.ResponseTimeout, 60000);
     EXPECT_EQ(options.ConnectionTimeout, 60000);
     EXPECT_EQ(options.MaxResponseSize, int64_t{64} * 1024 * 1024);
+    EXPECT_FALSE(options.MachineRootsOnly);
     // A product token with version 1.0, then "(<name> HttpDownloader; +<address>)".
     EXPECT_TRUE(std::regex_match(WideToUtf8(options.UserAgent),
                                  std::regex(R"([!-~]+/1\.0 \([^;()]+ HttpDownloader; \+https?://[^ ()]+\))")))
@@ -194,6 +196,42 @@ TEST(DownloadToMemory, HttpsWithATrustedCertificate)
     // The certificate names localhost, not the address.
     EXPECT_EQ(DownloadToMemory(L"https://127.0.0.1:" + ServerPort("https") + L"/ok", error), nullptr);
     EXPECT_THAT(WideToUtf8(error), StartsWith("Download error: "));
+}
+
+// A CA that only the user's own Root store holds (as any program of the user
+// could put there): WinHTTP takes it like any root, and with MachineRootsOnly
+// no server of it is used, neither the first nor one that a redirection leads
+// to or from. A plain server has no certificate at all.
+TEST(DownloadToMemory, MachineRootsOnlyRefusesServersOfTheUsersOwnRoots)
+{
+    const std::string hello = "Hello from the test server\n";
+    const std::wstring refused =
+        L"Download error: The server has no certificate that chains to a root certificate trusted by this computer";
+    const struct {
+        std::wstring Url;
+        bool MachineRootsOnly;
+        std::string Body;
+        std::wstring Error;
+    } cases[] = {
+        {UserRootUrl(L"/ok"), false, hello, L""},
+        {UserRootUrl(L"/ok"), true, "", refused},
+        {HttpsUrl(L"/redirect/2/machine"), true, "end of chain machine\n", L""},
+        {HttpsUrl(L"/to/userroot/ok"), false, hello, L""},
+        {HttpsUrl(L"/to/userroot/ok"), true, "", refused},
+        {UserRootUrl(L"/to/https/ok"), false, hello, L""},
+        {UserRootUrl(L"/to/https/ok"), true, "", refused},
+        {HttpUrl(L"/ok"), true, "", refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.Url) + (c.MachineRootsOnly ? " machine roots only" : ""));
+        RHttpOptions options = Defaults();
+        options.MachineRootsOnly = c.MachineRootsOnly;
+        std::wstring error = L"left over";
+        const auto data = DownloadToMemory(c.Url, error, {}, options);
+        EXPECT_EQ(data == nullptr, c.Body.empty());
+        EXPECT_EQ(BodyOf(data), c.Body);
+        EXPECT_EQ(error, c.Error);
+    }
 }
 
 namespace {

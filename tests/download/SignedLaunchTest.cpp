@@ -71,6 +71,33 @@ protected:
     }
     std::wstring Signed(const wchar_t* kind) const { return FixtureFolder(L"QUILL_SIGNED_FILES") + kind + L".exe"; }
 
+    // Starts the launch's copy and waits for the program's report: the path it
+    // runs from and its working folder (with a trailing backslash).
+    struct RStarted {
+        std::wstring Path, Folder;
+    };
+    RStarted StartAndReport(TSignedLaunch& launch)
+    {
+        const std::wstring report = FCacheFolder + L"report.txt";
+        DeleteFileW(report.c_str());
+        SetEnvironmentVariableW(L"QUILL_SAMPLE_REPORT", report.c_str());
+        const bool started = launch.Start(false, SW_HIDE);
+        SetEnvironmentVariableW(L"QUILL_SAMPLE_REPORT", nullptr);
+        EXPECT_TRUE(started);
+        if (!started) return {};
+        // A machine loaded by parallel builds can take many seconds to start a program under Wine.
+        // The report appears whole: the program writes it under another name first.
+        for (int i = 0; i < 1800 && !platform::FileExists(report); ++i) Sleep(25);
+        const std::string raw = Bytes(report);
+        const std::wstring text(reinterpret_cast<const wchar_t*>(raw.data()), raw.size() / sizeof(wchar_t));
+        const size_t split = text.find(L'\n');
+        EXPECT_NE(split, std::wstring::npos) << "the program did not report";
+        if (split == std::wstring::npos) return {};
+        RStarted seen{text.substr(0, split), text.substr(split + 1)};
+        if (seen.Folder.empty() || seen.Folder.back() != L'\\') seen.Folder += L'\\';
+        return seen;
+    }
+
     std::wstring FOldTemp, FTemp, FCacheFolder, FCache;
 };
 
@@ -99,23 +126,42 @@ TEST_F(SignedLaunch, StartsExactlyTheCheckedCopyFromAFolderOfItsOwn)
     EXPECT_FALSE(MoveFileW(launch.FileName().c_str(), (launch.FileName() + L".old").c_str()));
     EXPECT_FALSE(DeleteFileW(launch.FileName().c_str()));
 
-    const std::wstring report = FCacheFolder + L"report.txt";
-    SetEnvironmentVariableW(L"QUILL_SAMPLE_REPORT", report.c_str());
-    const bool started = launch.Start(false, SW_HIDE);
-    SetEnvironmentVariableW(L"QUILL_SAMPLE_REPORT", nullptr);
-    ASSERT_TRUE(started);
-    // A machine loaded by parallel builds can take many seconds to start a program under Wine.
-    // The report appears whole: the program writes it under another name first.
-    for (int i = 0; i < 1800 && !platform::FileExists(report); ++i) Sleep(25);
-    const std::string raw = Bytes(report);
-    const std::wstring text(reinterpret_cast<const wchar_t*>(raw.data()), raw.size() / sizeof(wchar_t));
-    const size_t split = text.find(L'\n');
-    ASSERT_NE(split, std::wstring::npos) << "the program did not report";
-    EXPECT_EQ(text.substr(0, split), launch.FileName());
-    std::wstring workFolder = text.substr(split + 1);
-    if (workFolder.back() != L'\\') workFolder += L'\\';
-    EXPECT_EQ(workFolder, launch.Folder());
+    const RStarted started = StartAndReport(launch);
+    EXPECT_EQ(started.Path, launch.FileName());
+    EXPECT_EQ(started.Folder, launch.Folder());
     EXPECT_EQ(Bytes(launch.FileName()), Bytes(Signed(L"signed"))); // what started is what was checked
+}
+
+// The copy is started by its held path as it stands, never through the shell,
+// which would look the file type up in classes that the user's own registry
+// can override, and would expand an environment value named in the path. (Wine
+// 8 does not merge the user's classes into HKEY_CLASSES_ROOT: there the value
+// in the path is what shows the shell at work.)
+TEST_F(SignedLaunch, StartsTheHeldPathAsItStandsNeverThroughTheShell)
+{
+    ASSERT_TRUE(CopyFileW(Signed(L"signed").c_str(), FCache.c_str(), FALSE));
+    const std::wstring parent = FTemp + L"%QUILL_ELSEWHERE%\\";
+    std::filesystem::create_directories(std::filesystem::path(parent));
+    TSignedLaunch launch(parent);
+    std::wstring reason;
+    ASSERT_TRUE(launch.Prepare(FCache, kPublisher, reason)) << WideToUtf8(reason);
+
+    // Another program where the expanded path leads, and as the user's "open" command for programs.
+    SetEnvironmentVariableW(L"QUILL_ELSEWHERE", L"elsewhere");
+    const std::wstring elsewhere = FTemp + L"elsewhere\\" + launch.Folder().substr(parent.size());
+    std::filesystem::create_directories(std::filesystem::path(elsewhere));
+    ASSERT_TRUE(CopyFileW(Signed(L"other").c_str(), (elsewhere + L"Battle.net-Setup.exe").c_str(), FALSE));
+    const wchar_t* const classKey = L"Software\\Classes\\exefile\\shell\\open\\command";
+    const std::wstring command = L"\"" + elsewhere + L"Battle.net-Setup.exe\" \"%1\"";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, classKey, nullptr, REG_SZ, command.c_str(),
+                              static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+
+    const RStarted started = StartAndReport(launch);
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\exefile");
+    SetEnvironmentVariableW(L"QUILL_ELSEWHERE", nullptr);
+    EXPECT_EQ(started.Path, launch.FileName());
+    EXPECT_EQ(started.Folder, launch.Folder());
 }
 
 // The access list the launch folder is created with, as the system reads it.

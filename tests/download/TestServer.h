@@ -26,7 +26,7 @@ inline std::wstring FixtureFolder(const wchar_t* variable)
 }
 
 // The port of one listener of the local server: "http", "https", "oldtls",
-// "expired" or "silent".
+// "expired", "userroot" or "silent".
 inline std::wstring ServerPort(const std::string& listener)
 {
     std::ifstream ini(std::filesystem::path(FixtureFolder(L"QUILL_TEST_SERVER") + L"server.ini"));
@@ -39,6 +39,11 @@ inline std::wstring HttpUrl(const std::wstring& path) { return L"http://127.0.0.
 // TLS is served as "localhost": the certificate names a host, not an address.
 inline std::wstring HttpsUrl(const std::wstring& path) { return L"https://localhost:" + ServerPort("https") + path; }
 inline std::wstring OldTlsUrl(const std::wstring& path) { return L"https://localhost:" + ServerPort("oldtls") + path; }
+// A server whose certificate chains to a CA that only the user's own Root store holds.
+inline std::wstring UserRootUrl(const std::wstring& path)
+{
+    return L"https://localhost:" + ServerPort("userroot") + path;
+}
 
 inline std::string BodyOf(const std::unique_ptr<TMemoryStream>& data) { return data ? data->Bytes() : std::string(); }
 
