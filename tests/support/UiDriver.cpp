@@ -248,6 +248,57 @@ bool Type(Hwnd edit, const std::wstring& text)
 
 void Close(Hwnd window) { PostMessageW(window, WM_CLOSE, 0, 0); }
 
+int RunHostCommand(const std::string& command, Timeout timeout)
+{
+    // The host's shell writes the exit code into a file that appears whole
+    // (moved into place), which this side then reads through drive Z:.
+    static int counter = 0;
+    const std::string result = "/tmp/uidriver-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+    std::wstring windowsResult = L"Z:";
+    for (char c : result) windowsResult += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    DeleteFileW(windowsResult.c_str());
+    const std::string line = "Z:\\bin\\sh -c \"" + command + "; echo $? >" + result + ".part && mv " + result + ".part " + result + "\"";
+    std::wstring wide(line.begin(), line.end());
+    STARTUPINFOW startup{sizeof(startup)};
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, wide.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return -1;
+    if (info.hProcess) CloseHandle(info.hProcess);
+    if (info.hThread) CloseHandle(info.hThread);
+    // Wine gives no handle to wait on for a host program: its result file is the sign.
+    if (!WaitUntil([&] { return GetFileAttributesW(windowsResult.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeout))
+        return -1;
+    HANDLE file = CreateFileW(windowsResult.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    char text[16] = {};
+    DWORD read = 0;
+    if (file != INVALID_HANDLE_VALUE) {
+        ReadFile(file, text, sizeof(text) - 1, &read, nullptr);
+        CloseHandle(file);
+    }
+    DeleteFileW(windowsResult.c_str());
+    return read > 0 ? std::atoi(text) : -1;
+}
+
+bool PressKeys(Hwnd window, const std::string& keys)
+{
+    // Wine keeps the X window of each top-level window in this property.
+    const auto xWindow = reinterpret_cast<uintptr_t>(GetPropW(window, L"__wine_x11_whole_window"));
+    if (!xWindow || !SendWithLimit(window, WM_NULL, 0, 0)) return false;
+    return RunHostCommand("xdotool windowfocus --sync " + std::to_string(xWindow) + " key --delay 60 " + keys) == 0;
+}
+
+bool ClickAt(int x, int y)
+{
+    return RunHostCommand("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1") == 0;
+}
+
+Hwnd FocusedWindow(Hwnd window)
+{
+    GUITHREADINFO info{sizeof(info)};
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
 std::wstring MessageBoxText(Hwnd box)
 {
     // The message is the static control with the identifier 0xFFFF that has text
