@@ -80,11 +80,13 @@ TEST_F(KeyboardE2E, TabVisitsEveryControlInOrderAndSpaceAndEnterPressThem)
         ASSERT_TRUE(FocusAfter(window, "shift+Tab", order[i]))
             << "Shift+Tab should reach " << Describe(order[i]) << ", focused: " << Describe(ui::FocusedWindow(window));
 
-    // The arrow keys move among the steps and the buttons beside them.
+    // The arrow keys move among the controls of the group box, round its ends;
+    // the path box and "Info" are a group of their own.
     ASSERT_TRUE(FocusAfter(window, "Tab Tab Tab", order[0]));
     ASSERT_TRUE(FocusAfter(window, "Down", order[1]));
-    ASSERT_TRUE(FocusAfter(window, "Up Up", order[15])) << "Up from the first step goes round to the group's last button";
-    ASSERT_TRUE(FocusAfter(window, "Down", order[0]));
+    ASSERT_TRUE(FocusAfter(window, "Up Up", order[18])) << "Up from the first step goes round to the last button";
+    ASSERT_TRUE(FocusAfter(window, "Up", order[15]));
+    ASSERT_TRUE(FocusAfter(window, "Down Down", order[0]));
 
     // Space flips the focused step, twice back.
     ASSERT_EQ(1, ui::CheckState(order[0]));
@@ -96,7 +98,7 @@ TEST_F(KeyboardE2E, TabVisitsEveryControlInOrderAndSpaceAndEnterPressThem)
     // Enter on the focused "Check All" ticks every step, the two unticked at first too.
     const ui::Hwnd checkAll = order[15];
     ASSERT_EQ(0, ui::CheckState(order[9]));
-    ASSERT_TRUE(FocusAfter(window, "Up", checkAll));
+    ASSERT_TRUE(FocusAfter(window, "Up Up", checkAll));
     ASSERT_TRUE(ui::PressKeys(window, "Return"));
     EXPECT_TRUE(ui::WaitUntil([&] {
         for (auto& box : app.CheckBoxes())
@@ -107,7 +109,7 @@ TEST_F(KeyboardE2E, TabVisitsEveryControlInOrderAndSpaceAndEnterPressThem)
 
     // Enter on the focused "CLEAN && REINSTALL" starts a run; with every step
     // unticked (by Space) it only logs its frame.
-    ASSERT_TRUE(FocusAfter(window, "Down", order[0]));
+    ASSERT_TRUE(FocusAfter(window, "Down Down", order[0]));
     for (size_t i = 0; i < 14; ++i) {
         if (i > 0) {
             ASSERT_TRUE(FocusAfter(window, "Tab", order[i]));

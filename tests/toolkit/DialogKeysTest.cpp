@@ -155,6 +155,10 @@ TEST_F(DialogKeys, AFormGetsItsFocusedControlBackWhenActivatedAgain)
     ASSERT_TRUE(ui::PressKeys(otherWindow, "shift"));
     ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == otherWindow && other->edt->Focused(); }));
 
-    ASSERT_TRUE(Keys("shift", [&] { return GetActiveWindow() == window; }));
-    EXPECT_TRUE(PumpUntil([&] { return form->chk->Focused(); })) << "focused: " << Name(GetFocus());
+    // A click on a bare spot of the first form brings it back with its focused control.
+    POINT bare{300, 150};
+    ClientToScreen(window, &bare);
+    ASSERT_TRUE(ui::ClickAt(bare.x, bare.y));
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == window && form->chk->Focused(); }))
+        << "active " << GetActiveWindow() << " (the form " << window << "), focused: " << Name(GetFocus());
 }
