@@ -272,7 +272,11 @@ void TControl::SetEnabled(bool Value)
 {
     if (Value == FEnabled) return;
     FEnabled = Value;
-    if (FHandle) EnableWindow(H(FHandle), Value);
+    if (!FHandle) return;
+    // The focus goes on to the next tab stop: the system would leave it nowhere.
+    if (const HWND focus = GetFocus(); !Value && focus && (focus == H(FHandle) || IsChild(H(FHandle), focus)))
+        if (TForm* form = ParentForm(); form && form != this) form->SelectNext(dynamic_cast<TWinControl*>(this), true);
+    EnableWindow(H(FHandle), Value);
 }
 
 std::wstring TControl::GetText() const { return FText; }

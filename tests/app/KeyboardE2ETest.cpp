@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <oleacc.h>
 
 #include <algorithm>
 #include <functional>
@@ -123,6 +122,7 @@ TEST_F(KeyboardE2E, TabVisitsEveryControlInOrderAndSpaceAndEnterPressThem)
     EXPECT_EQ((std::vector<std::wstring>{L"=== Unsnarler - Starting cleanup ===", L"", L"=== Cleanup complete ==="}),
               app.LogLines());
     EXPECT_EQ(L"Ready.", app.Status());
+    EXPECT_EQ(order[19], ui::FocusedWindow(window)) << "the focus left the button as the run disabled it, for the log pane";
 }
 
 TEST_F(KeyboardE2E, LanguageMenuWorksThroughTheMenuLoopWithKeysAndClicks)
@@ -194,32 +194,6 @@ TEST_F(KeyboardE2E, LanguageMenuWorksThroughTheMenuLoopWithKeysAndClicks)
 
 namespace {
 
-// What a screen reader learns of a window through the accessibility interface.
-struct RAccessible {
-    std::wstring Name;
-    long Role = 0;
-};
-
-RAccessible AccessibleOf(ui::Hwnd hwnd)
-{
-    RAccessible result;
-    IAccessible* object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                          reinterpret_cast<void**>(&object))) ||
-        !object)
-        return result;
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    if (object->get_accName(self, &name) == S_OK && name) result.Name.assign(name, SysStringLen(name));
-    SysFreeString(name);
-    VARIANT role{};
-    if (object->get_accRole(self, &role) == S_OK && role.vt == VT_I4) result.Role = role.lVal;
-    object->Release();
-    return result;
-}
-
 // Counts the name changes of one window that screen readers are told of.
 class TNameChanges {
 public:
@@ -263,7 +237,6 @@ private:
 // also after it changed, and each change is announced.
 TEST_F(KeyboardE2E, EveryControlHasAnAccessibleNameAndTheStatusBarAnnouncesItsText)
 {
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     {
         UnsnarlerApp app(FFolder, true);
         const ui::Hwnd window = app.Window();
@@ -278,15 +251,15 @@ TEST_F(KeyboardE2E, EveryControlHasAnAccessibleNameAndTheStatusBarAnnouncesItsTe
             if (!c.visible) continue;
             const bool takesInput = (GetWindowLongW(c.hwnd, GWL_STYLE) & WS_TABSTOP) != 0;
             if (!takesInput && c.hwnd != memo && c.hwnd != statusBar) continue;
-            const RAccessible probe = AccessibleOf(c.hwnd);
-            EXPECT_FALSE(probe.Name.empty()) << Describe(c.hwnd) << " has no accessible name";
-            EXPECT_NE(0, probe.Role) << Describe(c.hwnd) << " has no role";
-            named += !probe.Name.empty();
+            const ui::Accessible probe = ui::AccessibleOf(c.hwnd);
+            EXPECT_FALSE(probe.name.empty()) << Describe(c.hwnd) << " has no accessible name";
+            EXPECT_NE(0, probe.role) << Describe(c.hwnd) << " has no role";
+            named += !probe.name.empty();
         }
         EXPECT_GE(named, 21); // 14 steps, 4 buttons, the path box, the log pane, the status bar
-        EXPECT_EQ(L"Log", AccessibleOf(memo).Name);
-        EXPECT_EQ(L"Ready", AccessibleOf(statusBar).Name);
-        EXPECT_EQ(L"SC2 path:", AccessibleOf(app.PathEdit().hwnd).Name);
+        EXPECT_EQ(L"Log", ui::AccessibleOf(memo).name);
+        EXPECT_EQ(L"Ready", ui::AccessibleOf(statusBar).name);
+        EXPECT_EQ(L"SC2 path:", ui::AccessibleOf(app.PathEdit().hwnd).name);
 
         // A run (every step unticked) changes the status twice and ends with "Ready.".
         TNameChanges changes(statusBar);
@@ -300,7 +273,6 @@ TEST_F(KeyboardE2E, EveryControlHasAnAccessibleNameAndTheStatusBarAnnouncesItsTe
         EXPECT_TRUE(changes.PumpUntil([&] { return changes.Count >= 3; }))
             << changes.Count << " name changes announced"; // "Working...", "Done.", "Ready."
         EXPECT_EQ(L"Ready.", app.Status());
-        EXPECT_EQ(L"Ready.", AccessibleOf(statusBar).Name);
+        EXPECT_EQ(L"Ready.", ui::AccessibleOf(statusBar).name);
     }
-    CoUninitialize();
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 #include <tlhelp32.h>
 
 #include <cstdlib>
@@ -297,6 +298,30 @@ Hwnd FocusedWindow(Hwnd window)
     GUITHREADINFO info{sizeof(info)};
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
     return info.hwndFocus;
+}
+
+Accessible AccessibleOf(Hwnd hwnd)
+{
+    Accessible result;
+    // The object comes marshalled, also from this process: the thread needs an apartment.
+    const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IAccessible* object = nullptr;
+    // (__uuidof: libuuid and oleacc's import library both define IID_IAccessible.)
+    if (SUCCEEDED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&object))) &&
+        object) {
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        if (object->get_accName(self, &name) == S_OK && name) result.name.assign(name, SysStringLen(name));
+        SysFreeString(name);
+        VARIANT role{};
+        if (object->get_accRole(self, &role) == S_OK && role.vt == VT_I4) result.role = role.lVal;
+        object->Release();
+    }
+    if (SUCCEEDED(apartment)) CoUninitialize();
+    return result;
 }
 
 std::wstring MessageBoxText(Hwnd box)

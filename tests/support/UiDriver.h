@@ -108,6 +108,14 @@ bool ClickAt(int x, int y);
 // The window that has the keyboard focus in Window's thread; nullptr when none.
 Hwnd FocusedWindow(Hwnd window);
 
+// What a screen reader learns of a window's client through the accessibility
+// interface (oleacc): its name and role (0 when it could not be asked).
+struct Accessible {
+    std::wstring name;
+    long role = 0;
+};
+Accessible AccessibleOf(Hwnd hwnd);
+
 // Message boxes: the text of the box's message and a click on its button.
 std::wstring MessageBoxText(Hwnd box);
 bool AnswerMessageBox(Hwnd box, const std::wstring& buttonText);
