@@ -710,7 +710,7 @@ void TWinControl::SetTabOrder(int Value)
 {
     if (!Parent()) return;
     auto& list = Parent()->FTabList;
-    list.erase(std::find(list.begin(), list.end(), this));
+    std::erase(list, this);
     Value = std::clamp(Value, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + Value, this);
 }

@@ -440,6 +440,7 @@ bool IsTabStop(const TWinControl* Control)
 
 TWinControl* TForm::FindNextControl(TWinControl* Current, bool GoForward, bool SameParent) const
 {
+    if (SameParent && !Current) return nullptr;
     std::vector<TWinControl*> list;
     AddTabOrder(this, list);
     const int count = static_cast<int>(list.size());
