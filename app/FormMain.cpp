@@ -104,6 +104,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TQuillForm(AOwner)
     btnKill = new TButton(this);
     btnKill->SetName(L"btnKill");
     btnKill->SetParent(grpCleanup);
+    btnKill->SetTabOrder(btnCheckAll->TabOrder()); // Tab: the steps, "Kill now", "Check All"
     btnKill->SetCaption(L"Kill now");
     btnKill->OnClick = [this](TObject* Sender) { btnKillClick(Sender); };
 
@@ -175,6 +176,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TQuillForm(AOwner)
     mmo->SetName(L"mmo");
     mmo->SetParent(this);
     mmo->SetReadOnly(true);
+    mmo->SetAccessibleName(L"Log"); // no label names it
     mmo->SetScrollBars(ssVertical);
     AlignBelowOthers(mmo, kMemoHeight);
 
@@ -207,6 +209,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TQuillForm(AOwner)
     mnuCheckPC->Caption = L"Check this PC";
     mnuCheckPC->Hint = L"Looks at what the cleanup would touch and at what else keeps the installer from finishing, "
                        L"and suggests the steps to tick (F5). Changes nothing.";
+    mnuCheckPC->ShortCut = VK_F5;
     mnuCheckPC->OnClick = [this](TObject*) { CheckThisPC(); };
     systemMenu->Items()->Add(mnuCheckPC);
     SetSystemMenu(systemMenu);

@@ -45,10 +45,13 @@ TfrmGallery::TfrmGallery(TComponent* AOwner) : TQuillForm(AOwner)
     pathFile = Place<TPrismPathEdit>(this, this, L"pathFile", 10, 62, 430, 48);
     pathFile->SetCaption(L"File");
     pathFile->SetInputType(itFile);
-    AddLabel(this, L"Folders", 10, 118);
+    // A list is named for screen readers by the label above it.
+    const TLabel* foldersLabel = AddLabel(this, L"Folders", 10, 118);
     lstFolders = Place<TDirectoryListBox>(this, this, L"lstFolders", 10, 136, 210, 190);
-    AddLabel(this, L"Files (Delete: to the Recycle Bin)", 230, 118);
+    lstFolders->SetAccessibleName(foldersLabel->Caption());
+    const TLabel* filesLabel = AddLabel(this, L"Files (Delete: to the Recycle Bin)", 230, 118);
     lstFiles = Place<TPrismFileList>(this, this, L"lstFiles", 230, 136, 210, 190);
+    lstFiles->SetAccessibleName(filesLabel->Caption());
     lstFiles->SetShowHint(true);
     pathFolder->SetDirectory(lstFolders);
     pathFolder->SetFileListBox(lstFiles);
@@ -64,8 +67,9 @@ TfrmGallery::TfrmGallery(TComponent* AOwner) : TQuillForm(AOwner)
     };
 
     // Right: the list box with its operations.
-    AddLabel(this, L"List (multi-selection, Delete key, right-click selects)", 460, 8);
+    const TLabel* itemsLabel = AddLabel(this, L"List (multi-selection, Delete key, right-click selects)", 460, 8);
     lstItems = Place<TPrismListBox>(this, this, L"lstItems", 460, 26, 300, 180);
+    lstItems->SetAccessibleName(itemsLabel->Caption());
     lstItems->SetShowHint(true);
     lstItems->HintPrefix = L"Item: ";
     lstItems->Items().Assign({L"Battle.net", L"Blizzard Entertainment", L"Agent", L"StarCraft II", L"Overwatch",
@@ -85,8 +89,9 @@ TfrmGallery::TfrmGallery(TComponent* AOwner) : TQuillForm(AOwner)
     btnDelete->OnClick = [this](TObject*) { lstItems->DeleteSelected(false); };
 
     // The spin edits.
-    AddLabel(this, L"Float (-10 to 10)", 460, 222);
+    const TLabel* floatLabel = AddLabel(this, L"Float (-10 to 10)", 460, 222);
     spnFloat = Place<TFloatSpinEdit>(this, this, L"spnFloat", 690, 218, 90, 24);
+    spnFloat->EditBox()->SetAccessibleName(floatLabel->Caption());
     spnFloat->OnChange = [this](TObject*) { Log(L"Float: " + spnFloat->ValueAsString()); };
     AddLabel(this, L"Range 1 to 10 (orange outside)", 460, 254);
     spnRange = Place<TPrismSpinEdit>(this, this, L"spnRange", 690, 250, 60, 24);

@@ -98,8 +98,10 @@ void TStatusBar::SetSimplePanel(bool Value)
 
 void TStatusBar::SetSimpleText(const std::wstring& Value)
 {
+    if (Value == FSimpleText) return;
     FSimpleText = Value;
     PushText();
+    if (FHandle) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, H(FHandle), OBJID_CLIENT, CHILDID_SELF);
 }
 
 // ---------------------------------------------------------------- TTrackBar

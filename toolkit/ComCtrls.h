@@ -39,7 +39,9 @@ public:
     bool SimplePanel() const { return FSimplePanel; }
     void SetSimplePanel(bool Value);
     const std::wstring& SimpleText() const { return FSimpleText; }
+    // Every change of it is announced to screen readers, which name the bar by it.
     void SetSimpleText(const std::wstring& Value);
+    std::wstring AccessibleName() const override { return FSimpleText; }
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -132,13 +134,6 @@ private:
     void ShowActive();
     TTabSheet* FActivePage = nullptr;
 };
-
-// Key codes with modifiers, as a shortcut is stored: the virtual key in the
-// low byte, plus these bits.
-using TShortCut = uint16_t;
-constexpr TShortCut scShift = 0x2000;
-constexpr TShortCut scCtrl = 0x4000;
-constexpr TShortCut scAlt = 0x8000;
 
 // A hot-key box (msctls_hotkey32) in which the user presses a key combination.
 class THotKey : public TWinControl {

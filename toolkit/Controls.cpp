@@ -272,7 +272,11 @@ void TControl::SetEnabled(bool Value)
 {
     if (Value == FEnabled) return;
     FEnabled = Value;
-    if (FHandle) EnableWindow(H(FHandle), Value);
+    if (!FHandle) return;
+    // The focus goes on to the next tab stop: the system would leave it nowhere.
+    if (const HWND focus = GetFocus(); !Value && focus && (focus == H(FHandle) || IsChild(H(FHandle), focus)))
+        if (TForm* form = ParentForm(); form && form != this) form->SelectNext(dynamic_cast<TWinControl*>(this), true);
+    EnableWindow(H(FHandle), Value);
 }
 
 std::wstring TControl::GetText() const { return FText; }
@@ -641,6 +645,14 @@ void TControl::WndProc(TMessage& Message)
         }
         return;
     }
+    case WM_GETOBJECT:
+        if (toolkit_internal::AnswerAccessibleObject(this, Message)) return;
+        break;
+    case WM_SETFOCUS:
+        // The form remembers it, to give it the focus back when activated again.
+        if (auto* self = dynamic_cast<TWinControl*>(this))
+            if (TForm* form = ParentForm(); form && form != this) form->SetActiveControl(self);
+        break;
     case WM_NCDESTROY:
         DefaultHandler(Message);
         WindowControls().Remove(H(FHandle));
@@ -672,13 +684,42 @@ TControl* TWinControl::Controls(int Index) const
     return FControls[static_cast<size_t>(Index)];
 }
 
-void TWinControl::InsertControl(TControl* Control) { FControls.push_back(Control); }
+void TWinControl::InsertControl(TControl* Control)
+{
+    FControls.push_back(Control);
+    if (auto* windowed = dynamic_cast<TWinControl*>(Control)) FTabList.push_back(windowed);
+}
 
 void TWinControl::RemoveControl(TControl* Control)
 {
     auto it = std::find(FControls.begin(), FControls.end(), Control);
     if (it != FControls.end()) FControls.erase(it);
+    auto tab = std::find(FTabList.begin(), FTabList.end(), Control);
+    if (tab != FTabList.end()) FTabList.erase(tab);
     Control->FParent = nullptr;
+}
+
+int TWinControl::TabOrder() const
+{
+    if (!Parent()) return -1;
+    const auto& list = Parent()->FTabList;
+    return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TWinControl::SetTabOrder(int Value)
+{
+    if (!Parent()) return;
+    auto& list = Parent()->FTabList;
+    std::erase(list, this);
+    Value = std::clamp(Value, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + Value, this);
+}
+
+bool TWinControl::CanFocus() const
+{
+    for (const TControl* c = this; c; c = c->Parent())
+        if (!c->Visible() || !c->Enabled()) return false;
+    return true;
 }
 
 void TWinControl::SetTabStop(bool Value)
@@ -702,6 +743,12 @@ void TWinControl::SetFocus()
 {
     HandleNeeded();
     ::SetFocus(H(FHandle));
+}
+
+void TWinControl::CreateParams(TCreateParams& Params)
+{
+    TControl::CreateParams(Params);
+    if (FTabStop) Params.Style |= WS_TABSTOP;
 }
 
 void TWinControl::CreateWnd()

@@ -122,6 +122,11 @@ public:
     void SetParentColor(bool Value);
     TColor EffectiveColor() const;
 
+    // The name that screen readers give the control where its text does not
+    // name it (a log pane); empty: the system's own.
+    virtual std::wstring AccessibleName() const { return FAccessibleName; }
+    void SetAccessibleName(const std::wstring& Value) { FAccessibleName = Value; }
+
     TPopupMenu* PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TPopupMenu* Value);
 
@@ -201,6 +206,7 @@ private:
     bool FAlignWithMargins = false;
     bool FEnabled = true;
     std::wstring FHint;
+    std::wstring FAccessibleName;
     bool FHasTool = false; // the form's tooltip has a tool for this window
     bool FShowHint = false;
     bool FParentShowHint = true;
@@ -228,6 +234,14 @@ public:
 
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool Value);
+    // The place among the parent's windowed controls that Tab follows: the
+    // order of creation unless set; a new value moves the others along.
+    int TabOrder() const;
+    void SetTabOrder(int Value);
+    // The windowed children in tab order.
+    const std::vector<TWinControl*>& TabList() const { return FTabList; }
+    // Visible and enabled, and so is every parent.
+    bool CanFocus() const;
     bool Focused() const;
     void SetFocus();
 
@@ -244,6 +258,7 @@ public:
     virtual TRect AlignArea() const;
 
 protected:
+    void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
     void FontChanged() override;
     void ColorChanged() override;
@@ -257,6 +272,7 @@ protected:
 private:
     friend class TControl;
     std::vector<TControl*> FControls;
+    std::vector<TWinControl*> FTabList;
     bool FTabStop = false;
     bool FAligning = false;
     bool FDoubleBuffered = false;

@@ -348,6 +348,9 @@ void TForm::ApplyMenu()
 
 // System commands keep their low four bits for the system: our ids step by 16.
 constexpr unsigned kSystemIdStep = 16;
+// Above the menu bar's ids: an item of a sub-menu of the system menu comes as
+// WM_COMMAND, not WM_SYSCOMMAND, and must still be told apart.
+constexpr unsigned kSystemIdBase = 0x4000;
 
 void TForm::SetSystemMenu(TPopupMenu* Value)
 {
@@ -362,6 +365,7 @@ void TForm::Notification(TComponent* AComponent)
 {
     TWinControl::Notification(AComponent);
     if (AComponent == FSystemMenu) SetSystemMenu(nullptr);
+    if (AComponent == FActiveControl) FActiveControl = nullptr;
 }
 
 void TForm::ApplySystemMenu()
@@ -376,7 +380,7 @@ void TForm::ApplySystemMenu()
     if (!FSystemMenu || FSystemMenu->Items()->Count() == 0) return;
     const int before = GetMenuItemCount(menu);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    toolkit_internal::FillMenu(menu, FSystemMenu->Items(), FSystemCommands, kSystemIdStep);
+    toolkit_internal::FillMenu(menu, FSystemMenu->Items(), FSystemCommands, kSystemIdStep, kSystemIdBase);
     FSystemMenuAdded = GetMenuItemCount(menu) - before;
 }
 
@@ -397,6 +401,69 @@ void TForm::MenuCommand(const std::vector<TMenuItem*>& Commands, const TMenuItem
             pending.push_back(at->Items(i));
         }
     }
+}
+
+void TForm::SetActiveControl(TWinControl* Value)
+{
+    if (Value != FActiveControl) {
+        if (FActiveControl) RemoveFreeNotification(FActiveControl);
+        FActiveControl = Value;
+        if (Value) FreeNotification(Value);
+    }
+    // While the form is not active it only remembers; activation gives the focus.
+    if (Value && FHandle && GetActiveWindow() == H(FHandle) && Value->CanFocus() && !Value->Focused())
+        Value->SetFocus();
+}
+
+namespace {
+// Every windowed control below Parent, depth first, each before its children.
+void AddTabOrder(const TWinControl* Parent, std::vector<TWinControl*>& List)
+{
+    for (TWinControl* c : Parent->TabList()) {
+        List.push_back(c);
+        AddTabOrder(c, List);
+    }
+}
+
+bool Focusable(const TWinControl* Control) { return Control->HandleAllocated() && Control->CanFocus(); }
+
+// A tab stop that can take the focus. A container whose controls have tab
+// stops (a radio group, a frame) passes the focus on to them instead.
+bool IsTabStop(const TWinControl* Control)
+{
+    if (!Control->TabStop() || !Focusable(Control)) return false;
+    std::vector<TWinControl*> below;
+    AddTabOrder(Control, below);
+    return std::none_of(below.begin(), below.end(), [](const TWinControl* c) { return c->TabStop() && Focusable(c); });
+}
+} // namespace
+
+TWinControl* TForm::FindNextControl(TWinControl* Current, bool GoForward, bool SameParent) const
+{
+    if (SameParent && !Current) return nullptr;
+    std::vector<TWinControl*> list;
+    AddTabOrder(this, list);
+    const int count = static_cast<int>(list.size());
+    const auto at = std::find(list.begin(), list.end(), Current);
+    const int start = at != list.end() ? static_cast<int>(at - list.begin()) : GoForward ? -1 : count;
+    for (int step = 1; step <= count; ++step) {
+        TWinControl* c = list[static_cast<size_t>(((start + (GoForward ? step : -step)) % count + count) % count)];
+        if (c == Current) break;
+        if (!SameParent ? IsTabStop(c)
+                        : c->Parent() == Current->Parent() && (IsTabStop(c) || (Is<TRadioButton>(c) && Focusable(c))))
+            return c;
+    }
+    return nullptr;
+}
+
+void TForm::SelectNext(TWinControl* Current, bool GoForward)
+{
+    TWinControl* next = FindNextControl(Current, GoForward);
+    if (!next) return;
+    next->SetFocus();
+    // As in a dialog, an edit box reached by Tab has its whole text selected.
+    if (SendMessageW(H(next->Handle()), WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessageW(H(next->Handle()), EM_SETSEL, 0, -1);
 }
 
 THandle TForm::TooltipHandle()
@@ -575,22 +642,37 @@ void TForm::WndProc(TMessage& Message)
         break;
     case WM_COMMAND:
         if (Message.LParam == 0 && HIWORD(Message.WParam) == 0) { // a menu command
-            MenuCommand(FMenuCommands, FMenu ? FMenu->Items() : nullptr, LOWORD(Message.WParam));
+            if (const unsigned id = LOWORD(Message.WParam); id > kSystemIdBase)
+                MenuCommand(FSystemCommands, FSystemMenu ? FSystemMenu->Items() : nullptr, (id - kSystemIdBase) / kSystemIdStep);
+            else
+                MenuCommand(FMenuCommands, FMenu ? FMenu->Items() : nullptr, id);
             Message.Result = 0;
             return;
         }
         break;
     case WM_INITMENUPOPUP:
-        if (HIWORD(Message.LParam) && FSystemMenu) { // the system menu opens
+        // The system menu opens; not one of its sub-menus, which refilling would destroy while it shows.
+        if (HIWORD(Message.LParam) && FSystemMenu && reinterpret_cast<HMENU>(Message.WParam) == GetSystemMenu(H(FHandle), FALSE)) {
             if (FSystemMenu->OnPopup) FSystemMenu->OnPopup(FSystemMenu);
             ApplySystemMenu();
         }
         break;
     case WM_SYSCOMMAND:
-        if (const unsigned id = (Message.WParam & 0xFFF0) / kSystemIdStep; id > 0 && id <= FSystemCommands.size()) {
-            MenuCommand(FSystemCommands, FSystemMenu ? FSystemMenu->Items() : nullptr, id);
+        if (const unsigned id = Message.WParam & 0xFFF0; id > kSystemIdBase && id < SC_SIZE) {
+            MenuCommand(FSystemCommands, FSystemMenu ? FSystemMenu->Items() : nullptr, (id - kSystemIdBase) / kSystemIdStep);
             Message.Result = 0;
             return;
+        }
+        break;
+    case WM_ACTIVATE:
+        // The focus goes back to the control that had it (the system would give it to the form's window).
+        if (LOWORD(Message.WParam) != WA_INACTIVE && !HIWORD(Message.WParam)) {
+            TWinControl* target = FActiveControl && Focusable(FActiveControl) ? FActiveControl : FindNextControl(nullptr, true);
+            if (target) {
+                target->SetFocus();
+                Message.Result = 0;
+                return;
+            }
         }
         break;
     case WM_NCDESTROY:
@@ -721,6 +803,75 @@ bool PreviewKey(TForm* form, const MSG& msg)
     return key == 0;
 }
 
+// The control of the focused window (or of the nearest parent that has one).
+TWinControl* ControlOf(HWND Wnd)
+{
+    for (; Wnd; Wnd = GetParent(Wnd))
+        if (auto* control = dynamic_cast<TWinControl*>(TControl::FromHandle(Wnd))) return control;
+    return nullptr;
+}
+
+// The first button below Parent that Esc (the cancel button) or else Enter (the default button) presses.
+TButton* FindButton(const TWinControl* Parent, bool Cancel)
+{
+    for (TWinControl* c : Parent->TabList()) {
+        if (auto* button = dynamic_cast<TButton*>(c);
+            button && Focusable(button) && (Cancel ? button->Cancel : button->Default()))
+            return button;
+        if (TButton* inner = FindButton(c, Cancel)) return inner;
+    }
+    return nullptr;
+}
+
+// Presses a button or ticks a check box as a click does: the click goes to its parent.
+bool Press(TWinControl* Control)
+{
+    if (!Control || !Control->HandleAllocated() || !Control->CanFocus()) return false;
+    HWND h = H(Control->Handle());
+    SendMessageW(GetParent(h), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), BN_CLICKED), reinterpret_cast<LPARAM>(h));
+    return true;
+}
+
+// The keys that move about a form as in a dialog: Tab and Shift+Tab through
+// the tab stops, the arrow keys among the controls beside the focused one,
+// Enter for the focused button (else the default button, else it ticks the
+// focused check box), Esc for the cancel button. A control that asks for a key
+// (WM_GETDLGCODE) keeps it. True when the key was used.
+bool DialogKey(TForm* Form, const MSG& Msg)
+{
+    if (Msg.message != WM_KEYDOWN) return false;
+    const WPARAM key = Msg.wParam;
+    const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+    if (!arrow && key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE) return false;
+    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    const LRESULT code = SendMessageW(Msg.hwnd, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&Msg));
+    TWinControl* current = ControlOf(Msg.hwnd);
+    if (current == Form) current = nullptr;
+    try {
+        if (key == VK_TAB) {
+            if (code & DLGC_WANTTAB) return false;
+            Form->SelectNext(current, GetKeyState(VK_SHIFT) >= 0);
+            return true;
+        }
+        if (code & DLGC_WANTALLKEYS) return false;
+        if (key == VK_RETURN) {
+            if (Is<TButton>(current)) return Press(current);
+            if (TButton* button = FindButton(Form, false)) return Press(button);
+            return Is<TCheckBox>(current) && Press(current);
+        }
+        if (key == VK_ESCAPE) return Press(FindButton(Form, true));
+        if (!current || (code & DLGC_WANTARROWS)) return false;
+        if (TWinControl* next = Form->FindNextControl(current, key == VK_RIGHT || key == VK_DOWN, true)) {
+            next->SetFocus();
+            if (auto* radio = dynamic_cast<TRadioButton*>(next)) radio->SetChecked(true);
+        }
+        return true;
+    } catch (...) {
+        Application->HandleException(std::current_exception());
+        return true;
+    }
+}
+
 bool DispatchOne(MSG& msg, bool& terminated)
 {
     if (msg.message == WM_QUIT) {
@@ -731,8 +882,7 @@ bool DispatchOne(MSG& msg, bool& terminated)
     TForm* form = root ? dynamic_cast<TForm*>(TControl::FromHandle(root)) : nullptr;
     if (form && msg.message == WM_KEYDOWN && form->KeyPreview && form->OnKeyDown && PreviewKey(form, msg))
         return true;
-    // Tab and arrow keys move between the controls of the form.
-    if (form && IsDialogMessageW(root, &msg)) return true;
+    if (form && DialogKey(form, msg)) return true;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
     return true;

@@ -132,6 +132,18 @@ public:
     bool KeyPreview = false;
     TKeyEvent OnKeyDown;
 
+    // The control with the focus while the form is active; it gets the focus
+    // back when the form is activated again (the first tab stop when none).
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* Value);
+    // The tab stop after (or before) Current in the tab order of the whole
+    // form, around the end; from the start (end) when Current is not on it.
+    // With SameParent, only Current's siblings count (the arrow keys), radio
+    // buttons without a tab stop included.
+    TWinControl* FindNextControl(TWinControl* Current, bool GoForward, bool SameParent = false) const;
+    // Moves the focus on as Tab (forward) and Shift+Tab do.
+    void SelectNext(TWinControl* Current, bool GoForward);
+
     // The form's tooltip window (HWND), made when first asked for: when the
     // pointer first moves onto a control with a hint, or by a call here. None
     // before the form has a window. It is not made with the form, as making it
@@ -168,6 +180,7 @@ private:
     bool FPositioned = false;
     bool FDestroyCalled = false;
     THandle FTooltip = nullptr;
+    TWinControl* FActiveControl = nullptr;
     TMainMenu* FMenu = nullptr;
     std::vector<TMenuItem*> FMenuCommands; // the leaves of the shown menu, by command id - 1
     TPopupMenu* FSystemMenu = nullptr;

@@ -45,10 +45,16 @@ void RelayToolMessage(TForm* Form, TControl* Control, const TMessage& Message);
 // its mouse messages to the tooltip (RelayToolMessage).
 bool UpdateToolHint(TForm* Form, TControl* Control, const std::wstring& Text);
 
+// Answers WM_GETOBJECT for the client of a control with an accessible name:
+// the system's object for its window, named by the control. False when the
+// system's own answer serves.
+bool AnswerAccessibleObject(TControl* Control, TMessage& Message);
+
 // Appends the visible sub-items of Item to the system menu Menu (HMENU), with
 // pop-up menus for items that have sub-items; the command id of a leaf is its
-// position in Commands plus one, times IdStep.
-void FillMenu(void* Menu, const TMenuItem* Item, std::vector<TMenuItem*>& Commands, unsigned IdStep = 1);
+// position in Commands plus one, times IdStep, plus IdBase.
+void FillMenu(void* Menu, const TMenuItem* Item, std::vector<TMenuItem*>& Commands, unsigned IdStep = 1,
+              unsigned IdBase = 0);
 // Removes every item of the system menu (and destroys its pop-up menus).
 void ClearMenu(void* Menu);
 

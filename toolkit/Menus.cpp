@@ -8,6 +8,21 @@
 #include "toolkit/Forms.h"
 #include "toolkit/Internal.h"
 
+std::wstring ShortCutToText(TShortCut ShortCut)
+{
+    if (ShortCut == 0) return {};
+    std::wstring text;
+    if (ShortCut & scCtrl) text += L"Ctrl+";
+    if (ShortCut & scShift) text += L"Shift+";
+    if (ShortCut & scAlt) text += L"Alt+";
+    const UINT key = ShortCut & 0xFF;
+    LONG scan = static_cast<LONG>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+    if ((key >= VK_PRIOR && key <= VK_DOWN) || key == VK_INSERT || key == VK_DELETE) scan |= 1 << 24; // not the keypad's
+    wchar_t name[64] = {};
+    if (GetKeyNameTextW(scan, name, 64) > 0) return text + name;
+    return text + std::wstring(1, static_cast<wchar_t>(key));
+}
+
 // ---------------------------------------------------------------- TMenuItem
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
@@ -74,7 +89,7 @@ TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMen
 
 namespace toolkit_internal {
 
-void FillMenu(void* Menu, const TMenuItem* Item, std::vector<TMenuItem*>& Commands, unsigned IdStep)
+void FillMenu(void* Menu, const TMenuItem* Item, std::vector<TMenuItem*>& Commands, unsigned IdStep, unsigned IdBase)
 {
     HMENU menu = static_cast<HMENU>(Menu);
     for (int i = 0; i < Item->Count(); ++i) {
@@ -87,11 +102,13 @@ void FillMenu(void* Menu, const TMenuItem* Item, std::vector<TMenuItem*>& Comman
         UINT flags = MF_STRING | (sub->Checked ? MF_CHECKED : 0) | (sub->Enabled ? 0 : MF_GRAYED);
         if (sub->Count() > 0) {
             HMENU popup = CreatePopupMenu();
-            FillMenu(popup, sub, Commands, IdStep);
+            FillMenu(popup, sub, Commands, IdStep, IdBase);
             AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), sub->Caption.c_str());
         } else {
             Commands.push_back(sub);
-            AppendMenuW(menu, flags, Commands.size() * IdStep, sub->Caption.c_str());
+            const std::wstring shortCut = ShortCutToText(sub->ShortCut);
+            const std::wstring text = shortCut.empty() ? sub->Caption : sub->Caption + L"\t" + shortCut;
+            AppendMenuW(menu, flags, IdBase + Commands.size() * IdStep, text.c_str());
         }
     }
 }

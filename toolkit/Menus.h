@@ -6,6 +6,9 @@
 #include "toolkit/ActnList.h"
 #include "toolkit/Classes.h"
 
+// "Ctrl+S", "F5": the key's name as the keyboard calls it, after its modifiers.
+std::wstring ShortCutToText(TShortCut ShortCut);
+
 class TMenuItem : public TComponent {
 public:
     explicit TMenuItem(TComponent* AOwner);
@@ -17,6 +20,9 @@ public:
     bool Checked = false;
     bool Enabled = true;
     bool Visible = true;
+    // The key shown beside the caption (a virtual-key code with scShift, scCtrl,
+    // scAlt); the form that owns the menu answers the key itself.
+    TShortCut ShortCut = 0;
     TNotifyEvent OnClick;
     // With an action: runs the action instead of OnClick.
     virtual void Click();

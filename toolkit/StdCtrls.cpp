@@ -148,9 +148,10 @@ void TButton::Draw(void* DrawItem)
     DrawTextW(dc, FText.c_str(), static_cast<int>(FText.size()), &caption,
               CaptionFormat(item->itemState & ODS_NOACCEL) | DT_CENTER | DT_VCENTER);
     SelectObject(dc, oldFont);
-    if (focused) {
+    if (focused) { // a solid line in the text's colour: the dotted one all but vanishes on a dark face
         InflateRect(&r, -2, -2);
-        DrawFocusRect(dc, &r);
+        SetDCBrushColor(dc, ColorToRGB(disabled ? clGrayText : text));
+        FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     }
 }
 
@@ -398,6 +399,15 @@ void TMemo::CreateParams(TCreateParams& Params)
     if (!FWordWrap) Params.Style |= ES_AUTOHSCROLL;
     if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
     if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) Params.Style |= WS_HSCROLL;
+}
+
+void TMemo::WndProc(TMessage& Message)
+{
+    // Asked with the key's message, the system's multi-line edit takes itself
+    // to be in a dialog from then on, and answers Esc by closing its parent.
+    // The toolkit's message loop does the dialog keys itself.
+    if (Message.Msg == WM_GETDLGCODE) Message.LParam = 0;
+    TCustomEdit::WndProc(Message);
 }
 
 void TMemo::SetScrollBars(TScrollStyle Value)

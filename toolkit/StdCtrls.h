@@ -26,6 +26,8 @@ public:
     void SetDefault(bool Value);
     // A button with a modal result closes its modal form with that result.
     TModalResult ModalResult = mrNone;
+    // Esc presses the cancel button of the form (Enter: the default button).
+    bool Cancel = false;
     void Click() override;
 
 protected:
@@ -153,6 +155,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
+    void WndProc(TMessage& Message) override;
 
 private:
     friend class TMemoLines;

@@ -53,6 +53,13 @@ constexpr TColor RGBColor(int r, int g, int b) { return (r & 0xFF) | ((g & 0xFF)
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
+// Key codes with modifiers, as a shortcut is stored: the virtual key in the
+// low byte, plus these bits.
+using TShortCut = uint16_t;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+
 // A window message as the toolkit's message handlers see it.
 struct TMessage {
     uint32_t Msg = 0;

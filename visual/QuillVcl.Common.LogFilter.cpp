@@ -29,6 +29,7 @@ TLogVerbFilter::TLogVerbFilter(TComponent* AOwner) : TPanel(AOwner)
     FTrackBar->SetRange(FShowDebugMsg ? 0 : 1, static_cast<int>(lvErrors));
     FTrackBar->SetPosition(static_cast<int>(lvInfos));
     FTrackBar->SetHint(L"Hide all messages below this level");
+    FTrackBar->SetAccessibleName(L"Log verbosity");
     FTrackBar->SetAlign(alRight);
     FTrackBar->SetWidth(120);
     FTrackBar->SetParent(this);

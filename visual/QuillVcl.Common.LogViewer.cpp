@@ -129,6 +129,7 @@ TLogViewer::TLogViewer(TComponent* AOwner) : TPanel(AOwner)
     FGrid->OnDrawCell = [this](TObject* Sender, int ACol, int ARow, const TRect& Rect, TGridDrawState State) {
         GridDrawCell(Sender, ACol, ARow, Rect, State);
     };
+    FGrid->SetAccessibleName(L"Log");
     FGrid->SetParent(this);
 }
 

@@ -19,6 +19,12 @@ public:
     using TButtonedEdit::TButtonedEdit;
     std::function<void()> OnEnterKey;
     std::function<void()> OnMouseDown;
+    // Screen readers name the box by the caption of the path edit around it.
+    std::wstring AccessibleName() const override
+    {
+        const std::wstring own = TButtonedEdit::AccessibleName();
+        return own.empty() && Parent() ? Parent()->Caption() : own;
+    }
 
 protected:
     void WndProc(TMessage& Message) override

@@ -76,7 +76,7 @@ protected:
     UINT CheckItemId()
     {
         const auto items = SystemMenu();
-        const auto item = std::find_if(items.begin(), items.end(), [](auto& i) { return i.first == L"Check this PC"; });
+        const auto item = std::find_if(items.begin(), items.end(), [](auto& i) { return i.first == L"Check this PC\tF5"; });
         EXPECT_NE(item, items.end());
         return item == items.end() ? 0 : item->second;
     }
@@ -101,10 +101,10 @@ protected:
 
 TEST_F(PcCheckWindow, SystemMenuAndF5CheckOnlyWhileTheWindowIsIdle)
 {
-    // Our items follow the system's own: "Check this PC" beside "Language".
+    // Our items follow the system's own: "Check this PC" with its key beside "Language".
     const auto items = SystemMenu();
     ASSERT_GE(items.size(), 2u);
-    EXPECT_EQ(L"Check this PC", items[items.size() - 2].first);
+    EXPECT_EQ(L"Check this PC\tF5", items[items.size() - 2].first);
     EXPECT_EQ(L"Language", items.back().first);
 
     // Busy (a run): the item is greyed, and neither it nor F5 starts anything.

@@ -8,6 +8,7 @@
 #include "demo/GalleryForm.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/KeyboardProbe.h"
 #include "tests/support/TempFolder.h"
 #include "visual/QuillVcl.Visual.AppData.h"
 
@@ -65,4 +66,12 @@ TEST_F(Gallery, TheWindowComesBackAsTheUserLeftIt)
     EXPECT_EQ(next->spnDelayed->Value(), 321);
     EXPECT_EQ(next->logViewer->Verbosity(), TLogVerbLvl::lvWarnings);
     EXPECT_EQ(next->verbFilter->Verbosity(), TLogVerbLvl::lvWarnings);
+}
+
+// A keyboard user reaches every control of the gallery with Tab, and a screen
+// reader finds a name for each.
+TEST_F(Gallery, TabReachesEveryControlThatTakesInputAndEachHasAName)
+{
+    TfrmGallery* form = Open();
+    ExpectKeyboardAndNames(static_cast<HWND>(form->Handle()));
 }

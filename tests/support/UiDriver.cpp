@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 #include <tlhelp32.h>
 
 #include <cstdlib>
@@ -247,6 +248,81 @@ bool Type(Hwnd edit, const std::wstring& text)
 }
 
 void Close(Hwnd window) { PostMessageW(window, WM_CLOSE, 0, 0); }
+
+int RunHostCommand(const std::string& command, Timeout timeout)
+{
+    // The host's shell writes the exit code into a file that appears whole
+    // (moved into place), which this side then reads through drive Z:.
+    static int counter = 0;
+    const std::string result = "/tmp/uidriver-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+    std::wstring windowsResult = L"Z:";
+    for (char c : result) windowsResult += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    DeleteFileW(windowsResult.c_str());
+    const std::string line = "Z:\\bin\\sh -c \"" + command + "; echo $? >" + result + ".part && mv " + result + ".part " + result + "\"";
+    std::wstring wide(line.begin(), line.end());
+    STARTUPINFOW startup{sizeof(startup)};
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, wide.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return -1;
+    if (info.hProcess) CloseHandle(info.hProcess);
+    if (info.hThread) CloseHandle(info.hThread);
+    // Wine gives no handle to wait on for a host program: its result file is the sign.
+    if (!WaitUntil([&] { return GetFileAttributesW(windowsResult.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeout))
+        return -1;
+    HANDLE file = CreateFileW(windowsResult.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    char text[16] = {};
+    DWORD read = 0;
+    if (file != INVALID_HANDLE_VALUE) {
+        ReadFile(file, text, sizeof(text) - 1, &read, nullptr);
+        CloseHandle(file);
+    }
+    DeleteFileW(windowsResult.c_str());
+    return read > 0 ? std::atoi(text) : -1;
+}
+
+bool PressKeys(Hwnd window, const std::string& keys)
+{
+    // Wine keeps the X window of each top-level window in this property.
+    const auto xWindow = reinterpret_cast<uintptr_t>(GetPropW(window, L"__wine_x11_whole_window"));
+    if (!xWindow || !SendWithLimit(window, WM_NULL, 0, 0)) return false;
+    return RunHostCommand("xdotool windowfocus --sync " + std::to_string(xWindow) + " key --delay 60 " + keys) == 0;
+}
+
+bool ClickAt(int x, int y)
+{
+    return RunHostCommand("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1") == 0;
+}
+
+Hwnd FocusedWindow(Hwnd window)
+{
+    GUITHREADINFO info{sizeof(info)};
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+Accessible AccessibleOf(Hwnd hwnd)
+{
+    Accessible result;
+    // The object comes marshalled, also from this process: the thread needs an apartment.
+    const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IAccessible* object = nullptr;
+    // (__uuidof: libuuid and oleacc's import library both define IID_IAccessible.)
+    if (SUCCEEDED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&object))) &&
+        object) {
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        if (object->get_accName(self, &name) == S_OK && name) result.name.assign(name, SysStringLen(name));
+        SysFreeString(name);
+        VARIANT role{};
+        if (object->get_accRole(self, &role) == S_OK && role.vt == VT_I4) result.role = role.lVal;
+        object->Release();
+    }
+    if (SUCCEEDED(apartment)) CoUninitialize();
+    return result;
+}
 
 std::wstring MessageBoxText(Hwnd box)
 {

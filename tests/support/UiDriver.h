@@ -92,6 +92,30 @@ bool Type(Hwnd edit, const std::wstring& text);
 // Asks a top-level window to close (WM_CLOSE), without waiting.
 void Close(Hwnd window);
 
+// A person's input: key presses and clicks typed into the X display by the
+// host's xdotool, so they go through Wine's input path and the system's own
+// menu and dialog loops (a message sent to a control tests only the control).
+// Runs a command of the host under /bin/sh (Wine starts host programs) and
+// waits for it: its exit code, or -1 when it could not start or did not end in time.
+int RunHostCommand(const std::string& command, Timeout timeout = 20s);
+// Gives Window the X input focus (there is no window manager) once its thread
+// answers, then presses the keys one after another, each as xdotool names it
+// ("Tab", "shift+Tab", "alt+space", "Return"). True when xdotool succeeded;
+// the window handles the keys afterwards, so wait for their effect.
+bool PressKeys(Hwnd window, const std::string& keys);
+// Moves the pointer to the screen point and clicks the left button.
+bool ClickAt(int x, int y);
+// The window that has the keyboard focus in Window's thread; nullptr when none.
+Hwnd FocusedWindow(Hwnd window);
+
+// What a screen reader learns of a window's client through the accessibility
+// interface (oleacc): its name and role (0 when it could not be asked).
+struct Accessible {
+    std::wstring name;
+    long role = 0;
+};
+Accessible AccessibleOf(Hwnd hwnd);
+
 // Message boxes: the text of the box's message and a click on its button.
 std::wstring MessageBoxText(Hwnd box);
 bool AnswerMessageBox(Hwnd box, const std::wstring& buttonText);

@@ -8,6 +8,7 @@
 #include "core/QuillCore.Error.h"
 #include "core/QuillCore.INIFile.h"
 #include "core/QuillCore.IniFiles.h"
+#include "tests/support/KeyboardProbe.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/GuiTest.h"
 #include "visual/QuillVcl.Visual.AppData.h"
@@ -242,4 +243,14 @@ TEST_F(LogWindow, ADestroyedWindowIsNoLongerTheLogsObserver)
     catch (const EAssertionFailed& e) {
         EXPECT_EQ(e.Message(), L"Assertion failure");
     }
+}
+
+// A keyboard user reaches every control of the log window with Tab, and a
+// screen reader finds a name for each (the viewer and the filter too).
+TEST_F(LogWindow, TabReachesEveryControlThatTakesInputAndEachHasAName)
+{
+    Start();
+    window->Show();
+    ExpectKeyboardAndNames(static_cast<HWND>(window->Handle()));
+    EXPECT_EQ(L"Log", ui::AccessibleOf(static_cast<HWND>(window->Log->Controls(1)->Handle())).name);
 }
