@@ -222,6 +222,11 @@ TMainForm::TMainForm(TComponent* AOwner) : TQuillForm(AOwner)
     btnKill->SetBounds(area.Right - kKillWidth - 6, area.Top, kKillWidth, kButtonHeight);
     btnCheckAll->SetBounds(area.Right - kCheckAllWidth - 6, chkRunInstaller->Top() + (kStepHeight - kButtonHeight) / 2,
                            kCheckAllWidth, kButtonHeight);
+    // The rows' lengths are rounded one by one at other display scales, so the
+    // last row may move by a few pixels: "Check All" stays centred on it.
+    grpCleanup->OnResize = [this](TObject*) {
+        btnCheckAll->SetTop(chkRunInstaller->Top() + (chkRunInstaller->Height() - btnCheckAll->Height()) / 2);
+    };
 }
 
 TCheckBox* TMainForm::AddStep(const std::wstring& Name, const std::wstring& Caption, const std::wstring& Hint,
