@@ -242,8 +242,8 @@ void TControl::ScaleForDpi(int Dpi)
 
 void TControl::ChangeScale(int FromDpi, int ToDpi)
 {
-    FCurrentDpi = ToDpi;
     ScaleBounds(FromDpi, ToDpi);
+    FCurrentDpi = ToDpi;
     FMargins.Rescale(FromDpi, ToDpi);
     if (FParentFont)
         ParentFontChanged();
@@ -802,6 +802,7 @@ void TWinControl::Realign()
     };
     for (TAlign edge : {alTop, alBottom, alLeft, alRight, alClient}) place(edge);
     FAligning = false;
+    if (OnAligned) OnAligned(this);
 }
 
 void TWinControl::FontChanged()

@@ -158,6 +158,9 @@ public:
     // given in) until its form is scaled to its monitor's DPI. A control put
     // on a parent of another DPI is scaled to the parent's.
     int CurrentDpi() const { return FCurrentDpi; }
+    // A design length (at 96 DPI) in pixels at the control's DPI, for a length
+    // that a form works out while it runs.
+    int ScaleValue(int DesignLength) const { return ScaleLength(DesignLength, FCurrentDpi); }
     // Scales every length and font to Dpi from the design values, with those
     // of the controls it holds, so that a return to an earlier DPI gives
     // exactly the earlier layout.
@@ -261,6 +264,8 @@ public:
     // order, then the client; controls on one edge in the order of their
     // position (Top for alTop, and so on), equal positions in creation order.
     void Realign();
+    // After each Realign: for a control placed beside an aligned one.
+    TNotifyEvent OnAligned;
     // The area the aligned children share (the client area less any frame).
     virtual TRect AlignArea() const;
 

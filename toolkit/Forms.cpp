@@ -143,8 +143,16 @@ void TForm::SetName(const std::wstring& Value)
 
 void TForm::AfterConstruction()
 {
-    // Built in design values: from here on in pixels at the screen's DPI.
-    if (!Parent()) ScaleForDpi(ScreenPixelsPerInch());
+    // Built in design values: from here on in pixels at the screen's DPI, and
+    // no larger than the work area (a high scale on a small screen).
+    if (!Parent()) {
+        ScaleForDpi(ScreenPixelsPerInch());
+        const TRect work = Screen->MonitorFromRect(BoundsRect()).WorkareaRect;
+        const int width = std::min(Width(), work.Width()), height = std::min(Height(), work.Height());
+        if (width != Width() || height != Height())
+            SetBounds(std::clamp(Left(), work.Left, work.Right - width), std::clamp(Top(), work.Top, work.Bottom - height),
+                      width, height);
+    }
     for (TComponent* c : std::vector<TComponent*>(ComponentList())) c->Loaded();
     Loaded();
     if (OnCreate) OnCreate(this);

@@ -4,6 +4,7 @@
 # virtual display of WIDTH x HEIGHT of its own (less a 40-pixel taskbar for the
 # work area), with a wineserver that starts and ends with the run.
 #   at-dpi.sh DPI WIDTH HEIGHT PREFIX program.exe [args...]
+#   at-dpi.sh DPI WIDTH HEIGHT PREFIX command [args...]   (a script that runs Wine itself)
 # The program finds the DPI it was started at in QUILL_EXPECT_DPI. Runs that
 # share a prefix must not overlap (the tests hold a lock on it).
 set -uo pipefail
@@ -22,4 +23,7 @@ quill_start_display DISPLAY "$width" "$height" || exit 1
 export DISPLAY QUILL_WINEPREFIX=$prefix QUILL_EXPECT_DPI=$dpi
 "$tools/wine-run.sh" reg.exe add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null ||
   { echo "at-dpi.sh: cannot set LogPixels in $prefix" >&2; exit 1; }
-"$tools/wine-run.sh" "$@"
+case $1 in
+*.exe) "$tools/wine-run.sh" "$@" ;;
+*) "$@" ;;
+esac

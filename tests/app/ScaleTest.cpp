@@ -1,4 +1,4 @@
-// The cleanup window at the display scale of the Wine prefix the program runs
+// The cleanup window and the log window at the display scale of the Wine prefix the program runs
 // in (tools/at-dpi.sh sets LogPixels and a display of the matching size): its
 // client area and every control are the design lengths scaled by DPI / 96,
 // every caption fits the font that is really drawn, no control overlaps
@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
 
 #include <cstdlib>
 #include <map>
@@ -14,6 +16,11 @@
 
 #include "app/FormMain.h"
 #include "core/QuillCore.Encoding.h"
+#include "core/QuillCore.h"
+#include "tests/support/FrameFixture.h"
+#include "visual/QuillVcl.Common.LogFilter.h"
+#include "visual/QuillVcl.Common.LogViewer.h"
+#include "visual/QuillVcl.Visual.LogForm.h"
 
 namespace {
 
@@ -30,6 +37,8 @@ struct TPlace {
     TRect Bounds;      // relative to the parent's client area
     int Tolerance = 1; // pixels, for positions: one per length that adds up to it
     bool Shown = true;
+    bool TextSized = false; // its size is its text's in the font drawn, not a design length
+    TPoint ParentFrame;     // the parent's frame around its children's area (a group box's), not a design length
 };
 
 // Every control below Holder, by name, with the window's client area as "".
@@ -44,7 +53,10 @@ void Collect(TWinControl* Holder, const std::wstring& Path, std::map<std::wstrin
     for (TControl* c : Holder->ControlList()) {
         const std::wstring name = Path + (c->Name().empty() ? L"#" + std::to_wstring(index) : c->Name());
         ++index;
-        Out[name] = {c->BoundsRect(), 1 + 3 * aligned, c->Showing()};
+        const auto* label = dynamic_cast<TLabel*>(c);
+        const TRect area = Holder->AlignArea(), client = Holder->ClientRect();
+        Out[name] = {c->BoundsRect(), 1 + 3 * aligned, c->Showing(), label && label->AutoSize(),
+                     {client.Width() - area.Width(), client.Height() - area.Height()}};
         if (auto* inner = dynamic_cast<TWinControl*>(c)) Collect(inner, name + L"/", Out);
     }
 }
@@ -55,6 +67,34 @@ std::map<std::wstring, TPlace> Layout(TForm* Form)
     out[L""] = {Form->ClientRect(), 1, true};
     Collect(Form, L"", out);
     return out;
+}
+
+// Saves the window as the display shows it, title bar included, as a PNG.
+bool SaveScreenshot(HWND Window, const std::wstring& Path)
+{
+    using namespace Gdiplus;
+    using namespace Gdiplus::DllExports;
+    RECT r{};
+    GetWindowRect(Window, &r);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    GdiplusStartup(&token, &input, nullptr);
+    GpBitmap* image = nullptr;
+    const CLSID png{0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+    const bool saved = GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image) == Ok &&
+                       GdipSaveImageToFile(image, Path.c_str(), &png, nullptr) == Ok;
+    if (image) GdipDisposeImage(image);
+    GdiplusShutdown(token);
+    DeleteObject(bitmap);
+    return saved;
 }
 
 void Pump()
@@ -72,14 +112,19 @@ protected:
         static bool initialized = false;
         if (!initialized) Application->Initialize();
         initialized = true;
+        // The application's font, which the program's windows take.
+        Application->DefaultFont().SetName(L"Segoe UI");
+        Application->DefaultFont().SetSize(10);
     }
     void SetUp() override
     {
         // As built, before the toolkit scales it: the design, at 96 DPI.
         auto* design = new TMainForm(nullptr);
+        design->SetParentFont(true);
         FDesign = Layout(design);
         design->Free();
         FForm = NewForm<TMainForm>(nullptr);
+        FForm->SetParentFont(true);
         FForm->Show();
         Pump();
     }
@@ -95,10 +140,15 @@ protected:
                              ScaleLength(design.Bounds.Right, Dpi), ScaleLength(design.Bounds.Bottom, Dpi)};
             const TRect got = Actual.at(name).Bounds;
             if (!Actual.at(name).Shown) continue; // (the countdown's bar, placed when shown)
-            EXPECT_NEAR(want.Left, got.Left, design.Tolerance);
-            EXPECT_NEAR(want.Top, got.Top, design.Tolerance);
-            EXPECT_NEAR(want.Width(), got.Width(), 3);
-            EXPECT_NEAR(want.Height(), got.Height(), 3);
+            // What the parent's frame takes is the system's at each DPI.
+            const TPoint frame = Actual.at(name).ParentFrame;
+            const int slackX = std::abs(frame.X - ScaleLength(design.ParentFrame.X, Dpi));
+            const int slackY = std::abs(frame.Y - ScaleLength(design.ParentFrame.Y, Dpi));
+            EXPECT_NEAR(want.Left, got.Left, design.Tolerance + slackX);
+            EXPECT_NEAR(want.Top, got.Top, design.Tolerance + slackY);
+            if (design.TextSized) continue; // (the caption test measures it)
+            EXPECT_NEAR(want.Width(), got.Width(), 3 + slackX);
+            EXPECT_NEAR(want.Height(), got.Height(), 3 + slackY);
         }
     }
 
@@ -113,6 +163,8 @@ TEST_F(Scale, TheWindowIsItsDesignScaledToTheDisplay)
     const int dpi = ExpectedDpi();
     ASSERT_EQ(dpi, WindowDpi(FForm->Handle())) << "the prefix is not at the scale the test was started for";
     EXPECT_EQ(dpi, FForm->CurrentDpi());
+    if (ScaleLength(FDesign.at(L"").Bounds.Height(), dpi) > FForm->Monitor().WorkareaRect.Height())
+        GTEST_SKIP() << "the scaled window is higher than the work area: it is fitted (TheWindowFitsTheWorkArea)";
     RECT client{};
     GetClientRect(static_cast<HWND>(FForm->Handle()), &client);
     EXPECT_NEAR(ScaleLength(838, dpi), client.right, 1);
@@ -120,9 +172,47 @@ TEST_F(Scale, TheWindowIsItsDesignScaledToTheDisplay)
     ExpectDesignAt(dpi, Layout(FForm));
 }
 
-TEST_F(Scale, NoControlOverlapsAnotherOrLeavesItsParent)
+// For the eye: the test command saves the windows at some scales beside the
+// gallery's picture, in the folder QUILL_SCREENSHOTS names, as Name-<percent>.png.
+void Screenshot(TForm* Form, const std::wstring& Name)
 {
-    std::vector<TWinControl*> holders{FForm};
+    const char* folder = std::getenv("QUILL_SCREENSHOTS");
+    if (!folder) return;
+    Form->Repaint();
+    Pump();
+    const std::wstring path = Utf8ToWide(folder) + L"\\" + Name + L"-" + std::to_wstring(ExpectedDpi() * 100 / 96) + L".png";
+    EXPECT_TRUE(SaveScreenshot(static_cast<HWND>(Form->Handle()), path)) << Text(path);
+}
+
+TEST_F(Scale, Screenshot)
+{
+    if (!std::getenv("QUILL_SCREENSHOTS")) GTEST_SKIP() << "no QUILL_SCREENSHOTS";
+    FForm->Log(L"The log pane at " + std::to_wstring(ExpectedDpi() * 100 / 96) + L" %");
+    Screenshot(FForm, L"Unsnarler");
+}
+
+TEST_F(Scale, TheWindowFitsTheWorkAreaWithEveryStepButtonAndTheLogPane)
+{
+    const TRect work = FForm->Monitor().WorkareaRect;
+    std::vector<TControl*> controls = {FForm->mmo, FForm->edtSC2Path, FForm->lblSC2};
+    for (TCheckBox* box : FForm->StepCheckBoxes()) controls.push_back(box);
+    for (TButton* button : {FForm->btnKill, FForm->btnCheckAll, FForm->btnHelpLocate, FForm->btnClean})
+        controls.push_back(button);
+    for (TControl* c : controls) {
+        RECT r{};
+        GetWindowRect(static_cast<HWND>(c->Handle()), &r);
+        EXPECT_TRUE(r.left >= work.Left && r.top >= work.Top && r.right <= work.Right && r.bottom <= work.Bottom)
+            << Text(c->Name()) << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+        EXPECT_TRUE(IsWindowVisible(static_cast<HWND>(c->Handle()))) << Text(c->Name());
+    }
+    // Room for a few lines of the log.
+    EXPECT_GE(FForm->mmo->ClientHeight(), 2 * FForm->mmo->ScaleValue(15)) << "the log pane is squeezed out";
+}
+
+// No shown control below Form overlaps a shown sibling or leaves its parent.
+void ExpectNoOverlaps(TForm* Form)
+{
+    std::vector<TWinControl*> holders{Form};
     while (!holders.empty()) {
         TWinControl* holder = holders.back();
         holders.pop_back();
@@ -144,9 +234,53 @@ TEST_F(Scale, NoControlOverlapsAnotherOrLeavesItsParent)
     }
 }
 
+TEST_F(Scale, NoControlOverlapsAnotherOrLeavesItsParent) { ExpectNoOverlaps(FForm); }
+
+namespace {
+// Text in the font Control's window really draws with.
+std::pair<SIZE, TEXTMETRICW> DrawnExtent(TControl* Control, const std::wstring& Text)
+{
+    const HWND window = static_cast<HWND>(Control->Handle());
+    HDC dc = GetDC(window);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, Text.c_str(), static_cast<int>(Text.size()), &size);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return {size, metrics};
+}
+
+// Every shown check box's and button's caption below Holder fits it: the check
+// mark and its gap, or the button's edges, included.
+void ExpectCaptionsFit(TWinControl* Holder, int Dpi)
+{
+    const int markWidth = SystemMetricForDpi(SM_CXMENUCHECK, Dpi) + ScaleLength(6, Dpi);
+    for (TControl* c : Holder->ControlList()) {
+        if (!c->Showing()) continue;
+        if (auto* inner = dynamic_cast<TWinControl*>(c)) ExpectCaptionsFit(inner, Dpi);
+        const std::wstring caption = ReplaceString(c->Caption(), L"&&", L"&");
+        if (caption.empty()) continue;
+        const SIZE text = DrawnExtent(c, caption).first;
+        if (dynamic_cast<TCheckBox*>(c)) {
+            EXPECT_LE(markWidth + text.cx, c->ClientWidth()) << Text(caption) << ": " << text.cx << " pixels of text";
+            EXPECT_LE(text.cy, c->ClientHeight()) << Text(caption);
+        } else if (dynamic_cast<TButton*>(c)) {
+            EXPECT_LE(text.cx + ScaleLength(8, Dpi), c->ClientWidth()) << Text(caption);
+            EXPECT_LE(text.cy + ScaleLength(4, Dpi), c->ClientHeight()) << Text(caption);
+        } else if (dynamic_cast<TLabel*>(c)) {
+            EXPECT_LE(text.cx, c->Width()) << Text(caption);
+            EXPECT_LE(text.cy, c->Height()) << Text(caption);
+        }
+    }
+}
+} // namespace
+
 TEST_F(Scale, EveryCaptionFitsThroughTheFontActuallyDrawn)
 {
     const int dpi = ExpectedDpi();
+    ExpectCaptionsFit(FForm, dpi);
     auto extent = [](TControl* control, const std::wstring& text) {
         const HWND window = static_cast<HWND>(control->Handle());
         HDC dc = GetDC(window);
@@ -159,28 +293,12 @@ TEST_F(Scale, EveryCaptionFitsThroughTheFontActuallyDrawn)
         ReleaseDC(window, dc);
         return std::pair{size, metrics};
     };
-    // The check mark and the gap after it, as the system draws check boxes at this DPI.
-    const int markWidth = SystemMetricForDpi(SM_CXMENUCHECK, dpi) + ScaleLength(6, dpi);
-    for (TCheckBox* box : FForm->StepCheckBoxes()) {
-        const SIZE text = extent(box, box->Caption()).first;
-        EXPECT_LE(markWidth + text.cx, box->ClientWidth()) << Text(box->Caption()) << ": " << text.cx << " pixels of text";
-        EXPECT_LE(text.cy, box->ClientHeight()) << Text(box->Caption());
-    }
-    for (TButton* button : {FForm->btnKill, FForm->btnCheckAll, FForm->btnHelpLocate}) {
-        const SIZE text = extent(button, button->Caption()).first;
-        // Inside the button's edges and focus frame.
-        EXPECT_LE(text.cx + ScaleLength(8, dpi), button->ClientWidth()) << Text(button->Caption());
-        EXPECT_LE(text.cy + ScaleLength(4, dpi), button->ClientHeight()) << Text(button->Caption());
-    }
-    const SIZE label = extent(FForm->lblSC2, FForm->lblSC2->Caption()).first;
-    EXPECT_LE(label.cx, FForm->lblSC2->Width());
-    EXPECT_LE(label.cy, FForm->lblSC2->Height());
     EXPECT_LE(extent(FForm->grpCleanup, FForm->grpCleanup->Caption()).first.cy, FForm->btnKill->Top())
         << "the group's caption runs into \"Kill now\"";
 
     // The big button's bold 17 pixels are design pixels too.
     const auto [bold, metrics] = extent(FForm->btnClean, L"CLEAN & REINSTALL");
-    EXPECT_EQ(ScaleLength(17, dpi), metrics.tmHeight - metrics.tmInternalLeading);
+    EXPECT_NEAR(ScaleLength(17, dpi), metrics.tmHeight - metrics.tmInternalLeading, 1); // (the rasteriser rounds too)
     EXPECT_LE(bold.cx, FForm->btnClean->ClientWidth());
 
     // The status bar's text, whole in its height.
@@ -236,4 +354,55 @@ TEST_F(Scale, AMoveToAnotherScaleAndBackGivesExactlyTheFirstLayout)
             << place.Bounds.Height() << ", is " << got.Left << "," << got.Top << " " << got.Width() << "x" << got.Height();
     }
     EXPECT_EQ(-ScaleLength(17, dpi), bold());
+}
+
+namespace {
+
+// The log window as the program makes it: with the application object, hidden
+// until shown.
+class ScaleLogWindow : public FrameFixture {
+protected:
+    ScaleLogWindow() : FrameFixture(L"QuillScaleLog") {}
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        AppData = new TAppData(appName, L"", false);
+        TQuillForm* mainForm = nullptr;
+        AppData->CreateMainForm(mainForm, false, true, asFull);
+        FWindow = dynamic_cast<TfrmRamLog*>(Screen->Forms(0));
+        ASSERT_NE(FWindow, nullptr);
+        FWindow->Show();
+        Pump();
+    }
+    TfrmRamLog* FWindow = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScaleLogWindow, ItsLengthsAreTheDesignScaledAndEveryCaptionFits)
+{
+    const int dpi = ExpectedDpi();
+    ASSERT_EQ(dpi, FWindow->CurrentDpi());
+    RECT client{};
+    GetClientRect(static_cast<HWND>(FWindow->Handle()), &client);
+    EXPECT_NEAR(ScaleLength(643, dpi), client.right, 1);
+    EXPECT_NEAR(ScaleLength(507, dpi), client.bottom, 1);
+    // Design lengths of the window and of the reusable controls on it.
+    const struct {
+        const char* What;
+        int Design, Actual;
+    } lengths[] = {
+        {"bottom bar's height", 31, FWindow->pnlBottom->Height()},
+        {"\"Clear\"'s width", 68, FWindow->btnClear->Width()},
+        {"\"Show date\"'s width", 94, FWindow->chkShowDate->Width()},
+        {"\"Show log on error\"'s width", 138, FWindow->chkLogOnError->Width()},
+        {"filter's width", 260, FWindow->LogFilter->Width()},
+        {"log's row height", 22, FWindow->Log->Grid()->DefaultRowHeight()},
+    };
+    for (const auto& l : lengths) EXPECT_NEAR(ScaleLength(l.Design, dpi), l.Actual, 1) << l.What;
+    ExpectCaptionsFit(FWindow, dpi);
+    ExpectNoOverlaps(FWindow);
+    AppData->LogInfo(L"The log window at " + std::to_wstring(dpi * 100 / 96) + L" %");
+    AppData->LogWarn(L"A warning");
+    Screenshot(FWindow, L"Log");
 }

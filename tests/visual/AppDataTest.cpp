@@ -186,7 +186,7 @@ TEST_F(AppDataFrame, MainFormLivesAsTheFrameSays)
 
     // The form's section, keys in the order of the worked example.
     TIniFile ini(IniPath());
-    std::vector<std::wstring> expected = {L"WindowState", L"Top", L"Left", L"Width", L"Height", L"MainFormFont",
+    std::vector<std::wstring> expected = {L"WindowState", L"Top", L"Left", L"Width", L"Height", L"DPI", L"MainFormFont",
                                           L"MainFormFontName", L"MainFormFontCharSet", L"MainFormFontColor",
                                           L"MainFormFontSize", L"MainFormFontStyle", L"LastUsedFolder",
                                           L"chkKillProc", L"chkRegHKCU", L"chkDocuments", L"edtSC2Path"};
