@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev                 # the native-fuzz build: clang, libFuzzer
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 xvfb xauth x11-utils imagemagick fonts-crosextra-carlito
-  fonts-wine  # Wine's Marlett, which draws the title bar's buttons
+  fonts-wine  # Wine's Marlett, which draws the title bar's buttons (tools/wine-prefix.sh)
   osslsigncode openssl
   unrtf  # an RTF reader that is not ours, for the log's RTF export test
   debootstrap  # the 32-bit Wine root
