@@ -104,7 +104,7 @@ TRect TImage::DestRect() const
 {
     // A picture's own size is a design size: at another DPI it is drawn
     // scaled with the rest of the window, smoothly (TPicture::Draw).
-    int w = ScaleLength(FPicture.Width(), CurrentDpi()), h = ScaleLength(FPicture.Height(), CurrentDpi());
+    int w = ScaleValue(FPicture.Width()), h = ScaleValue(FPicture.Height());
     int cw = Width(), ch = Height();
     if (w <= 0 || h <= 0) return {};
     if (FStretch || (FProportional && (w > cw || h > ch))) {

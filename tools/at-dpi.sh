@@ -23,6 +23,10 @@ quill_start_display DISPLAY "$width" "$height" || exit 1
 export DISPLAY QUILL_WINEPREFIX=$prefix QUILL_EXPECT_DPI=$dpi
 "$tools/wine-run.sh" reg.exe add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null ||
   { echo "at-dpi.sh: cannot set LogPixels in $prefix" >&2; exit 1; }
+# The display has no window manager to draw the windows' frames: Wine draws
+# them itself, so that a picture of a window shows its title bar.
+"$tools/wine-run.sh" reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null ||
+  { echo "at-dpi.sh: cannot set Decorated in $prefix" >&2; exit 1; }
 case $1 in
 *.exe) "$tools/wine-run.sh" "$@" ;;
 *) "$@" ;;

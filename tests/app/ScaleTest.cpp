@@ -274,28 +274,16 @@ TEST_F(Scale, EveryCaptionFitsThroughTheFontActuallyDrawn)
 {
     const int dpi = ExpectedDpi();
     ExpectCaptionsFit(FForm, dpi);
-    auto extent = [](TControl* control, const std::wstring& text) {
-        const HWND window = static_cast<HWND>(control->Handle());
-        HDC dc = GetDC(window);
-        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
-        SIZE size{};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        SelectObject(dc, old);
-        ReleaseDC(window, dc);
-        return std::pair{size, metrics};
-    };
-    EXPECT_LE(extent(FForm->grpCleanup, FForm->grpCleanup->Caption()).first.cy, FForm->btnKill->Top())
+    EXPECT_LE(DrawnExtent(FForm->grpCleanup, FForm->grpCleanup->Caption()).first.cy, FForm->btnKill->Top())
         << "the group's caption runs into \"Kill now\"";
 
     // The big button's bold 17 pixels are design pixels too.
-    const auto [bold, metrics] = extent(FForm->btnClean, L"CLEAN & REINSTALL");
+    const auto [bold, metrics] = DrawnExtent(FForm->btnClean, L"CLEAN & REINSTALL");
     EXPECT_NEAR(ScaleLength(17, dpi), metrics.tmHeight - metrics.tmInternalLeading, 1); // (the rasteriser rounds too)
     EXPECT_LE(bold.cx, FForm->btnClean->ClientWidth());
 
     // The status bar's text, whole in its height.
-    const SIZE status = extent(FForm->StatBar, L"Ready").first;
+    const SIZE status = DrawnExtent(FForm->StatBar, L"Ready").first;
     EXPECT_LE(status.cy, FForm->StatBar->ClientHeight());
 }
 

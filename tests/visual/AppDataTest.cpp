@@ -207,7 +207,7 @@ TEST_F(AppDataFrame, MainFormLivesAsTheFrameSays)
     EXPECT_EQ(AppDataCore, nullptr);
     EXPECT_TRUE(ini.SectionExists(L"AppData Settings"));
     EXPECT_EQ(ini.ReadString(L"frmRamLog", L"Width", L"").empty(), false); // the log window saved its place
-    EXPECT_EQ(ini.ReadSection(L"frmRamLog").size(), 5u);
+    EXPECT_EQ(ini.ReadSection(L"frmRamLog").size(), 6u); // the place, and the DPI of its size
 }
 
 // A form that raises while it is destroyed stops neither the shutdown nor the
