@@ -242,13 +242,23 @@ void TControl::ScaleForDpi(int Dpi)
 
 void TControl::ChangeScale(int FromDpi, int ToDpi)
 {
+    ScaleLengths(FromDpi, ToDpi);
+    ScaleFont();
+}
+
+void TControl::ScaleLengths(int FromDpi, int ToDpi)
+{
     ScaleBounds(FromDpi, ToDpi);
     FCurrentDpi = ToDpi;
     FMargins.Rescale(FromDpi, ToDpi);
+}
+
+void TControl::ScaleFont()
+{
     if (FParentFont)
         ParentFontChanged();
     else
-        FFont.SetPixelsPerInch(ToDpi);
+        FFont.SetPixelsPerInch(FCurrentDpi);
 }
 
 void TControl::ScaleBounds(int FromDpi, int ToDpi)
@@ -819,15 +829,17 @@ void TWinControl::ColorChanged()
 
 void TWinControl::ChangeScale(int FromDpi, int ToDpi)
 {
-    // The children are aligned once, when every length has its new value.
+    // The children are aligned once, when every length has its new value, and
+    // the font changes after them (a holder may size itself by them then).
     const bool aligning = FAligning;
     FAligning = true;
-    TControl::ChangeScale(FromDpi, ToDpi);
+    ScaleLengths(FromDpi, ToDpi);
     for (TControl* c : FControls) {
         const int width = c->FWidth, height = c->FHeight;
         c->ChangeScale(c->FCurrentDpi, ToDpi);
         if (c->FWidth != width || c->FHeight != height) c->Resize();
     }
+    ScaleFont();
     FAligning = aligning;
     Realign();
 }

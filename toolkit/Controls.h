@@ -193,6 +193,9 @@ protected:
     virtual void ChangeScale(int FromDpi, int ToDpi);
     // The bounds part of ChangeScale: each length from its design value.
     virtual void ScaleBounds(int FromDpi, int ToDpi);
+    // The parts of ChangeScale: the bounds and margins, and the font.
+    void ScaleLengths(int FromDpi, int ToDpi);
+    void ScaleFont();
     virtual void FontChanged();
     virtual void ColorChanged();
     virtual void TextChanged() {}
