@@ -1,6 +1,6 @@
-// The cleanup window and the log window at the display scale of the Wine prefix the program runs
-// in (tools/at-dpi.sh sets LogPixels and a display of the matching size): its
-// client area and every control are the design lengths scaled by DPI / 96,
+// The cleanup window and the log window at the display scale of the Wine
+// prefix the program runs in (tools/at-dpi.sh sets LogPixels and a display of
+// the matching size): the client area and every control are the design lengths scaled by DPI / 96,
 // every caption fits the font that is really drawn, no control overlaps
 // another or leaves its parent, and a move to a monitor of another scale and
 // back gives exactly the first layout.
