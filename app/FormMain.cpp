@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "app/uInitialization.h"
 #include "app/uLanguageMenu.h"
 #include "core/QuillCore.Error.h"
@@ -20,6 +22,7 @@ constexpr int kClientHeight = 668;
 constexpr int kGroupWidth = 475;
 constexpr int kStepHeight = 24;
 constexpr int kMemoHeight = 115;
+constexpr int kMemoMinHeight = 50; // a few lines
 constexpr int kCleanHeight = 42;
 constexpr int kButtonHeight = 25;
 constexpr int kKillWidth = 76;
@@ -225,6 +228,35 @@ TMainForm::TMainForm(TComponent* AOwner) : TQuillForm(AOwner)
     btnKill->SetBounds(area.Right - kKillWidth - 6, area.Top, kKillWidth, kButtonHeight);
     btnCheckAll->SetBounds(area.Right - kCheckAllWidth - 6, chkRunInstaller->Top() + (kStepHeight - kButtonHeight) / 2,
                            kCheckAllWidth, kButtonHeight);
+    // The last row moves with the group's caption font, and at other display
+    // scales by the rounding of each row's lengths: "Check All" stays centred on it.
+    grpCleanup->OnAligned = [this](TObject*) {
+        btnCheckAll->SetTop(chkRunInstaller->Top() + (chkRunInstaller->Height() - btnCheckAll->Height()) / 2);
+    };
+    OnResize = [this](TObject*) { FitLogPane(); };
+}
+
+void TMainForm::FitLogPane()
+{
+    // The height the group needs for every step, the game folder row and the big button.
+    const int stepsBottom = chkRunInstaller->Top() + chkRunInstaller->Height() + chkRunInstaller->Margins().Bottom();
+    const int frameBelow = grpCleanup->Height() - grpCleanup->AlignArea().Bottom;
+    const int needed = stepsBottom + Panel1->Height() + btnClean->Height() + frameBelow;
+    const int room = ClientHeight() - StatBar->Height() - (pbCountdown->Visible() ? pbCountdown->Height() : 0) - needed;
+    if (room >= mmo->ScaleValue(kMemoMinHeight)) {
+        // Below the steps, lower than designed when the window is low.
+        const int height = std::min(room, mmo->ScaleValue(kMemoHeight));
+        if (mmo->Align() != alBottom) {
+            mmo->SetBounds(0, 0, ClientWidth(), height); // above the status bar, which ends lower
+            mmo->SetAlign(alBottom);
+            Image1->Show();
+        }
+        mmo->SetHeight(height);
+    } else if (mmo->Align() != alClient) {
+        // Too low for both: the log takes the picture's place beside the steps.
+        Image1->Hide();
+        mmo->SetAlign(alClient);
+    }
 }
 
 TCheckBox* TMainForm::AddStep(const std::wstring& Name, const std::wstring& Caption, const std::wstring& Hint,

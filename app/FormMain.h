@@ -134,6 +134,10 @@ private:
     void ReleaseCheck();
     TCheckBox* AddStep(const std::wstring& Name, const std::wstring& Caption, const std::wstring& Hint, bool Ticked);
     void LogRefusedClose();
+    // The log pane gives up room when the window is too low for it and every
+    // step, the game folder row and the big button: down to a few lines, then
+    // it takes the picture's place beside the steps.
+    void FitLogPane();
 };
 
 extern TMainForm* MainForm;

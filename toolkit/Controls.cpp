@@ -149,6 +149,14 @@ void TMargins::SetBounds(int ALeft, int ATop, int ARight, int ABottom)
     if (FControl->AlignWithMargins()) FControl->RequestAlign();
 }
 
+void TMargins::Rescale(int FromDpi, int ToDpi)
+{
+    FLeft = FScaled[0].Rescale(FLeft, FromDpi, ToDpi);
+    FTop = FScaled[1].Rescale(FTop, FromDpi, ToDpi);
+    FRight = FScaled[2].Rescale(FRight, FromDpi, ToDpi);
+    FBottom = FScaled[3].Rescale(FBottom, FromDpi, ToDpi);
+}
+
 // ---------------------------------------------------------------- TControl
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
@@ -178,6 +186,7 @@ void TControl::SetParent(TWinControl* AParent)
     if (FParent) {
         FParent->InsertControl(this);
         if (FParentFont) ParentFontChanged();
+        ScaleForDpi(FParent->FCurrentDpi);
         if (FParentColor) ColorChanged();
         if (FParent->HandleAllocated()) CreateWnd();
     }
@@ -220,6 +229,43 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 void TControl::Resize()
 {
     if (OnResize) OnResize(this);
+}
+
+void TControl::ScaleForDpi(int Dpi)
+{
+    if (Dpi <= 0 || Dpi == FCurrentDpi) return;
+    const int width = FWidth, height = FHeight;
+    ChangeScale(FCurrentDpi, Dpi);
+    if (FWidth != width || FHeight != height) Resize();
+    Invalidate();
+}
+
+void TControl::ChangeScale(int FromDpi, int ToDpi)
+{
+    ScaleLengths(FromDpi, ToDpi);
+    ScaleFont();
+}
+
+void TControl::ScaleLengths(int FromDpi, int ToDpi)
+{
+    ScaleBounds(FromDpi, ToDpi);
+    FCurrentDpi = ToDpi;
+    FMargins.Rescale(FromDpi, ToDpi);
+}
+
+void TControl::ScaleFont()
+{
+    if (FParentFont)
+        ParentFontChanged();
+    else
+        FFont.SetPixelsPerInch(FCurrentDpi);
+}
+
+void TControl::ScaleBounds(int FromDpi, int ToDpi)
+{
+    SetBoundsFields(FScaledBounds[0].Rescale(FLeft, FromDpi, ToDpi), FScaledBounds[1].Rescale(FTop, FromDpi, ToDpi),
+                    FScaledBounds[2].Rescale(FWidth, FromDpi, ToDpi), FScaledBounds[3].Rescale(FHeight, FromDpi, ToDpi));
+    PushBounds();
 }
 
 TRect TControl::ClientRect() const
@@ -341,6 +387,7 @@ void TControl::FollowFont(const TFont& Source)
 {
     FFollowingParent = true;
     FFont.Assign(Source);
+    FFont.SetPixelsPerInch(FCurrentDpi); // the application's font is at 96
     FFollowingParent = false;
 }
 
@@ -812,6 +859,7 @@ void TWinControl::Realign()
     };
     for (TAlign edge : {alTop, alBottom, alLeft, alRight, alClient}) place(edge);
     FAligning = false;
+    if (OnAligned) OnAligned(this);
 }
 
 void TWinControl::FontChanged()
@@ -824,6 +872,23 @@ void TWinControl::ColorChanged()
 {
     TControl::ColorChanged();
     for (TControl* c : FControls) c->ParentColorChanged();
+}
+
+void TWinControl::ChangeScale(int FromDpi, int ToDpi)
+{
+    // The children are aligned once, when every length has its new value, and
+    // the font changes after them (a holder may size itself by them then).
+    const bool aligning = FAligning;
+    FAligning = true;
+    ScaleLengths(FromDpi, ToDpi);
+    for (TControl* c : FControls) {
+        const int width = c->FWidth, height = c->FHeight;
+        c->ChangeScale(c->FCurrentDpi, ToDpi);
+        if (c->FWidth != width || c->FHeight != height) c->Resize();
+    }
+    ScaleFont();
+    FAligning = aligning;
+    Realign();
 }
 
 // ---------------------------------------------------------------- TRangeControl

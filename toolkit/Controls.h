@@ -32,8 +32,12 @@ public:
     void SetBounds(int ALeft, int ATop, int ARight, int ABottom);
 
 private:
+    friend class TControl;
+    void Rescale(int FromDpi, int ToDpi);
+
     TControl* FControl;
     int FLeft = 3, FTop = 3, FRight = 3, FBottom = 3;
+    TScaledLength FScaled[4];
 };
 
 // How a control's window is made; descendants fill it in CreateParams.
@@ -155,6 +159,18 @@ public:
     // Runs a message through the control (as the window procedure does).
     intptr_t Perform(uint32_t Msg, uintptr_t WParam = 0, intptr_t LParam = 0);
 
+    // The DPI its lengths and fonts are in: 96 (the design values they are
+    // given in) until its form is scaled to its monitor's DPI. A control put
+    // on a parent of another DPI is scaled to the parent's.
+    int CurrentDpi() const { return FCurrentDpi; }
+    // A design length (at 96 DPI) in pixels at the control's DPI, for a length
+    // that a form works out while it runs.
+    int ScaleValue(int DesignLength) const { return ScaleLength(DesignLength, FCurrentDpi); }
+    // Scales every length and font to Dpi from the design values, with those
+    // of the controls it holds, so that a return to an earlier DPI gives
+    // exactly the earlier layout.
+    void ScaleForDpi(int Dpi);
+
 protected:
     friend class TWinControl;
     friend class TMargins;
@@ -176,6 +192,15 @@ protected:
     virtual bool ReflectedMessage(TMessage& Message);
 
     virtual void Resize();
+    // Scales the control's own lengths and font from FromDpi to ToDpi.
+    // Controls with lengths of their own (item heights, column widths) scale
+    // them too; a holder scales its children and aligns them once at the end.
+    virtual void ChangeScale(int FromDpi, int ToDpi);
+    // The bounds part of ChangeScale: each length from its design value.
+    virtual void ScaleBounds(int FromDpi, int ToDpi);
+    // The parts of ChangeScale: the bounds and margins, and the font.
+    void ScaleLengths(int FromDpi, int ToDpi);
+    void ScaleFont();
     virtual void FontChanged();
     virtual void ColorChanged();
     virtual void TextChanged() {}
@@ -211,6 +236,8 @@ private:
     bool FShowHint = false;
     bool FParentShowHint = true;
     TFont FFont;
+    int FCurrentDpi = 96;
+    TScaledLength FScaledBounds[4]; // left, top, width, height
     bool FParentFont = true;
     bool FFollowingParent = false; // a font change made by the parent-font link
     TColor FColor = clBtnFace;
@@ -254,6 +281,8 @@ public:
     // order, then the client; controls on one edge in the order of their
     // position (Top for alTop, and so on), equal positions in creation order.
     void Realign();
+    // After each Realign: for a control placed beside an aligned one.
+    TNotifyEvent OnAligned;
     // The area the aligned children share (the client area less any frame).
     virtual TRect AlignArea() const;
 
@@ -266,6 +295,7 @@ protected:
     // Gives the form's tooltip a tool for every control below this one that
     // has a window and a hint to show (the tooltip is made after them).
     void UpdateTooltips();
+    void ChangeScale(int FromDpi, int ToDpi) override;
     void InsertControl(TControl* Control);
     void RemoveControl(TControl* Control);
 

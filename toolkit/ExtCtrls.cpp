@@ -102,7 +102,9 @@ void TImage::SetStretch(bool Value)
 
 TRect TImage::DestRect() const
 {
-    int w = FPicture.Width(), h = FPicture.Height();
+    // A picture's own size is a design size: at another DPI it is drawn
+    // scaled with the rest of the window, smoothly (TPicture::Draw).
+    int w = ScaleValue(FPicture.Width()), h = ScaleValue(FPicture.Height());
     int cw = Width(), ch = Height();
     if (w <= 0 || h <= 0) return {};
     if (FStretch || (FProportional && (w > cw || h > ch))) {

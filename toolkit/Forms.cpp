@@ -143,6 +143,16 @@ void TForm::SetName(const std::wstring& Value)
 
 void TForm::AfterConstruction()
 {
+    // Built in design values: from here on in pixels at the screen's DPI, and
+    // no larger than the work area (a high scale on a small screen).
+    if (!Parent()) {
+        ScaleForDpi(ScreenPixelsPerInch());
+        const TRect work = Screen->MonitorFromRect(BoundsRect()).WorkareaRect;
+        const int width = std::min(Width(), work.Width()), height = std::min(Height(), work.Height());
+        if (width != Width() || height != Height())
+            SetBounds(std::clamp(Left(), work.Left, work.Right - width), std::clamp(Top(), work.Top, work.Bottom - height),
+                      width, height);
+    }
     for (TComponent* c : std::vector<TComponent*>(ComponentList())) c->Loaded();
     Loaded();
     if (OnCreate) OnCreate(this);
@@ -285,11 +295,49 @@ TRect TForm::ClientRect() const
 {
     if (FHandle) return TWinControl::ClientRect();
     // No window yet: the frame that the window will have.
-    TCreateParams p;
-    const_cast<TForm*>(this)->CreateParams(p);
+    const TRect frame = FrameAt(CurrentDpi());
+    return {0, 0, std::max<int>(0, Width() - frame.Width()), std::max<int>(0, Height() - frame.Height())};
+}
+
+TRect TForm::FrameAt(int Dpi) const
+{
+    uint32_t style = 0, exStyle = 0;
+    if (FHandle) {
+        style = static_cast<uint32_t>(GetWindowLongW(H(FHandle), GWL_STYLE));
+        exStyle = static_cast<uint32_t>(GetWindowLongW(H(FHandle), GWL_EXSTYLE));
+    } else {
+        TCreateParams p;
+        const_cast<TForm*>(this)->CreateParams(p);
+        style = p.Style;
+        exStyle = p.ExStyle;
+    }
+    using TAdjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi = reinterpret_cast<TAdjust>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
     RECT frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, p.Style, FALSE, p.ExStyle);
-    return {0, 0, std::max<int>(0, Width() - (frame.right - frame.left)), std::max<int>(0, Height() - (frame.bottom - frame.top))};
+    if (adjustForDpi)
+        adjustForDpi(&frame, style, FALSE, exStyle, static_cast<UINT>(Dpi));
+    else
+        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    return ToRect(frame);
+}
+
+void TForm::ScaleBounds(int FromDpi, int ToDpi)
+{
+    if (Parent()) {
+        TWinControl::ScaleBounds(FromDpi, ToDpi);
+        return;
+    }
+    if (FSuggestedRect) {
+        const TRect r = ToRect(*static_cast<const RECT*>(FSuggestedRect));
+        SetBoundsFields(r.Left, r.Top, r.Width(), r.Height());
+    } else {
+        const TRect client = ClientRect();
+        const TRect frame = FrameAt(ToDpi);
+        SetBoundsFields(Left(), Top(), FScaledClient[0].Rescale(client.Width(), FromDpi, ToDpi) + frame.Width(),
+                        FScaledClient[1].Rescale(client.Height(), FromDpi, ToDpi) + frame.Height());
+    }
+    PushBounds();
 }
 
 void TForm::ApplyPosition()
@@ -319,6 +367,8 @@ void TForm::CreateWnd()
 {
     ApplyPosition();
     TWinControl::CreateWnd();
+    // On a monitor of another DPI than the screen's (the system's) one.
+    if (!Parent()) ScaleForDpi(WindowDpi(FHandle));
     ApplyAlpha();
     ApplyMenu();
     ApplySystemMenu();
@@ -675,6 +725,19 @@ void TForm::WndProc(TMessage& Message)
             }
         }
         break;
+    case WM_DPICHANGED:
+        // Moved to a monitor of another scale: the rectangle the system
+        // suggests keeps the window under the pointer at its new size.
+        FSuggestedRect = reinterpret_cast<const RECT*>(Message.LParam);
+        try {
+            ScaleForDpi(LOWORD(Message.WParam));
+        } catch (...) {
+            FSuggestedRect = nullptr;
+            throw;
+        }
+        FSuggestedRect = nullptr;
+        Message.Result = 0;
+        return;
     case WM_NCDESTROY:
         FTooltip = nullptr; // owned by our window, gone with it
         break;

@@ -159,8 +159,13 @@ protected:
     void ParentFontChanged() override;
     void ColorChanged() override;
     void Notification(TComponent* AComponent) override;
+    // A window of its own keeps its place and scales its client area; on a
+    // change of monitor it takes the rectangle the system suggests.
+    void ScaleBounds(int FromDpi, int ToDpi) override;
 
 private:
+    // The size of the frame around the client area at Dpi.
+    TRect FrameAt(int Dpi) const;
     void ApplyPosition();
     void ApplyAlpha();
     void ApplyMenu();
@@ -181,6 +186,8 @@ private:
     bool FDestroyCalled = false;
     THandle FTooltip = nullptr;
     TWinControl* FActiveControl = nullptr;
+    TScaledLength FScaledClient[2];        // width, height
+    const void* FSuggestedRect = nullptr; // the RECT of WM_DPICHANGED while it is handled
     TMainMenu* FMenu = nullptr;
     std::vector<TMenuItem*> FMenuCommands; // the leaves of the shown menu, by command id - 1
     TPopupMenu* FSystemMenu = nullptr;

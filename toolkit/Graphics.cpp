@@ -102,6 +102,9 @@ void TFont::Assign(const TFont& Source)
     if (&Source == this || SameAs(Source)) return;
     FName = Source.FName;
     FHeight = Source.FHeight;
+    FPoints = Source.FPoints;
+    FPixelsPerInch = Source.FPixelsPerInch;
+    FScaledHeight = Source.FScaledHeight;
     FStyle = Source.FStyle;
     FColor = Source.FColor;
     FCharset = Source.FCharset;
@@ -110,7 +113,8 @@ void TFont::Assign(const TFont& Source)
 
 bool TFont::SameAs(const TFont& Other) const
 {
-    return FName == Other.FName && FHeight == Other.FHeight && FStyle == Other.FStyle && FColor == Other.FColor &&
+    return FName == Other.FName && FHeight == Other.FHeight && FPoints == Other.FPoints &&
+           FPixelsPerInch == Other.FPixelsPerInch && FStyle == Other.FStyle && FColor == Other.FColor &&
            FCharset == Other.FCharset;
 }
 
@@ -123,6 +127,7 @@ void TFont::SetName(const std::wstring& Value)
 
 void TFont::SetHeight(int Value)
 {
+    FPoints = 0;
     if (Value == FHeight) return;
     FHeight = Value;
     Changed();
@@ -130,10 +135,28 @@ void TFont::SetHeight(int Value)
 
 int TFont::Size() const
 {
-    return static_cast<int>(std::lround(-FHeight * 72.0 / ScreenPixelsPerInch()));
+    if (FPoints) return FPoints;
+    return static_cast<int>(std::lround(-FHeight * 72.0 / FPixelsPerInch));
 }
 
-void TFont::SetSize(int Points) { SetHeight(-MulDiv(Points, ScreenPixelsPerInch(), 72)); }
+void TFont::SetSize(int Points)
+{
+    const int height = -MulDiv(Points, FPixelsPerInch, 72);
+    if (Points == FPoints && height == FHeight) return;
+    FPoints = Points;
+    FHeight = height;
+    Changed();
+}
+
+void TFont::SetPixelsPerInch(int Value)
+{
+    if (Value == FPixelsPerInch || Value <= 0) return;
+    const int height = FPoints ? -MulDiv(FPoints, Value, 72) : FScaledHeight.Rescale(FHeight, FPixelsPerInch, Value);
+    FPixelsPerInch = Value;
+    if (height == FHeight) return;
+    FHeight = height;
+    Changed();
+}
 
 void TFont::SetStyle(TFontStyles Value)
 {
@@ -258,6 +281,40 @@ int TCanvas::FontOverhang()
         GetTextMetricsW(dc, &tm);
         return static_cast<int>(tm.tmOverhang);
     });
+}
+
+int ScaleLength(int Value, int Dpi, int FromDpi) { return MulDiv(Value, Dpi, FromDpi); }
+
+int TScaledLength::Rescale(int Current, int FromDpi, int ToDpi)
+{
+    if (!FKnown || ScaleLength(FDesign, FromDpi) != Current) {
+        FDesign = ScaleLength(Current, 96, FromDpi);
+        FKnown = true;
+    }
+    return ScaleLength(FDesign, ToDpi);
+}
+
+namespace {
+// Functions of newer systems, looked up once: null where the system lacks them.
+template <class F>
+F User32Function(const char* Name)
+{
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), Name)));
+}
+} // namespace
+
+int WindowDpi(THandle Wnd)
+{
+    static const auto forWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+    const UINT dpi = forWindow && Wnd ? forWindow(static_cast<HWND>(Wnd)) : 0;
+    return dpi ? static_cast<int>(dpi) : ScreenPixelsPerInch();
+}
+
+int SystemMetricForDpi(int Index, int Dpi)
+{
+    static const auto forDpi = User32Function<int(WINAPI*)(int, UINT)>("GetSystemMetricsForDpi");
+    if (forDpi) return forDpi(Index, static_cast<UINT>(Dpi));
+    return MulDiv(GetSystemMetrics(Index), Dpi, ScreenPixelsPerInch()); // the system's, scaled
 }
 
 int ScreenPixelsPerInch()

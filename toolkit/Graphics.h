@@ -13,7 +13,9 @@ constexpr int DEFAULT_CHARSET_VALUE = 1;
 
 // A font description. Height follows the usual convention: negative = the
 // character height in pixels (what "Calibri at 15 pixels" means), positive =
-// the cell height. Size is in points at the screen's pixels per inch.
+// the cell height. Size is in points at the font's PixelsPerInch: the DPI of
+// the window it draws in (96 until its control is scaled). A font given in
+// points keeps its points at every DPI; one given in pixels scales with the DPI.
 class TFont : public TObject {
 public:
     TFont();
@@ -31,6 +33,8 @@ public:
     void SetHeight(int Value);
     int Size() const;
     void SetSize(int Points);
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int Value);
     TFontStyles Style() const { return FStyle; }
     void SetStyle(TFontStyles Value);
     TColor Color() const { return FColor; }
@@ -50,6 +54,9 @@ private:
 
     std::wstring FName = L"Tahoma";
     int FHeight = -11; // Tahoma 8 at 96 pixels per inch
+    int FPoints = 0;   // the size in points when given so, else 0 (given in pixels)
+    int FPixelsPerInch = 96;
+    TScaledLength FScaledHeight;
     TFontStyles FStyle;
     TColor FColor = clWindowText;
     int FCharset = DEFAULT_CHARSET_VALUE;
@@ -129,8 +136,15 @@ private:
 // Width (X) and height (Y) of Text in Font; with WrapWidth > 0 the text wraps there.
 TPoint TextExtent(const TFont& Font, const std::wstring& Text, int WrapWidth = 0);
 
-// The screen's pixels per inch (96 unless the system says otherwise).
+// The screen's pixels per inch (96 unless the system says otherwise): the
+// DPI a window starts at.
 int ScreenPixelsPerInch();
+// The DPI of a window (HWND): that of its monitor for a program that scales
+// itself per monitor; the screen's where the system cannot say.
+int WindowDpi(THandle Wnd);
+// A system metric (an SM_ index) as the system gives it at Dpi: the check mark,
+// scroll bar and frame sizes of a window on a monitor of that DPI.
+int SystemMetricForDpi(int Index, int Dpi);
 
 // A picture loaded from a file, a resource or memory (BMP, PNG, JPEG, GIF).
 class TPicture : public TObject {

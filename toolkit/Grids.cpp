@@ -82,6 +82,15 @@ void TStringGrid::SetDefaultRowHeight(int Value)
     Changed();
 }
 
+void TStringGrid::ChangeScale(int FromDpi, int ToDpi)
+{
+    TWinControl::ChangeScale(FromDpi, ToDpi);
+    FDefaultRowHeight = FScaledRowHeight.Rescale(FDefaultRowHeight, FromDpi, ToDpi);
+    FDefaultColWidth = FScaledColWidth.Rescale(FDefaultColWidth, FromDpi, ToDpi);
+    for (int& width : FColWidths) width = ScaleLength(width, ToDpi, FromDpi);
+    Changed();
+}
+
 void TStringGrid::SetDefaultColWidth(int Value)
 {
     FDefaultColWidth = std::max(0, Value);

@@ -79,6 +79,7 @@ protected:
     void CreateParams(TCreateParams& Params) override;
     void WndProc(TMessage& Message) override;
     void FontChanged() override;
+    void ChangeScale(int FromDpi, int ToDpi) override;
 
 private:
     void Changed();
@@ -90,6 +91,7 @@ private:
     int FRowCount = 5;
     int FFixedRows = 1, FFixedCols = 0;
     int FDefaultRowHeight = 24, FDefaultColWidth = 64, FGridLineWidth = 1;
+    TScaledLength FScaledRowHeight, FScaledColWidth;
     TGridOptions FOptions = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine;
     int FRow = 1, FCol = 0;
     std::vector<std::vector<std::wstring>> FCells; // [row][col], grown on demand

@@ -36,7 +36,7 @@ void TSpinEdit::PlaceArrows()
     if (!FArrows) return;
     RECT r{};
     GetClientRect(H(FHandle), &r);
-    int width = std::min<int>(GetSystemMetrics(SM_CXVSCROLL), r.right / 2);
+    int width = std::min<int>(SystemMetricForDpi(SM_CXVSCROLL, CurrentDpi()), r.right / 2);
     SetWindowPos(H(FArrows), nullptr, r.right - width, 0, width, r.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(H(FHandle), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width));
 }

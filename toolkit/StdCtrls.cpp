@@ -1092,6 +1092,12 @@ int TCustomListBox::ItemHeight() const
     return FItemHeight > 0 ? FItemHeight : TextExtent(Font(), L"Wg").Y;
 }
 
+void TCustomListBox::ChangeScale(int FromDpi, int ToDpi)
+{
+    TWinControl::ChangeScale(FromDpi, ToDpi);
+    if (FItemHeight > 0) SetItemHeight(FScaledItemHeight.Rescale(FItemHeight, FromDpi, ToDpi));
+}
+
 void TCustomListBox::SetItemHeight(int Value)
 {
     FItemHeight = std::max(0, Value);

@@ -351,6 +351,7 @@ protected:
     void InitWnd() override;
     void WndProc(TMessage& Message) override;
     void FontChanged() override;
+    void ChangeScale(int FromDpi, int ToDpi) override;
     bool ReflectedMessage(TMessage& Message) override;
     virtual void Change();
     virtual void DblClick();
@@ -367,6 +368,7 @@ private:
     bool FMultiSelect = false;
     bool FExtendedSelect = true;
     int FItemHeight = 0;
+    TScaledLength FScaledItemHeight;
     int FTopIndex = 0;
     int FScrollWidth = 0;
 };

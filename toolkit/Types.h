@@ -18,6 +18,23 @@ struct TPoint {
     int Y = 0;
 };
 
+// Lengths are given at 96 pixels per inch (design values) and drawn at the
+// DPI of the monitor. Value at 96 DPI in pixels at Dpi, rounded to the nearest.
+int ScaleLength(int Value, int Dpi, int FromDpi = 96);
+
+// A length that follows its window from one DPI to another. It keeps the
+// design value it came from, so scaling there and back never drifts by
+// rounding; a length changed since its last scaling becomes the new design value.
+class TScaledLength {
+public:
+    // Current, in pixels at FromDpi, in pixels at ToDpi.
+    int Rescale(int Current, int FromDpi, int ToDpi);
+
+private:
+    int FDesign = 0;
+    bool FKnown = false;
+};
+
 
 // Colours: 0x00BBGGRR for plain colours; 0xFF0000nn for the system colour nn
 // (resolved through the active style, see Themes.h).

@@ -14,6 +14,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 xvfb xauth x11-utils imagemagick fonts-crosextra-carlito
   xdotool  # real key presses and clicks into the virtual display
+  fonts-wine  # Wine's Marlett, which draws the title bar's buttons (tools/wine-prefix.sh)
   osslsigncode openssl
   faketime  # the reproducibility check builds the release again with the clock moved on
   unrtf  # an RTF reader that is not ours, for the log's RTF export test

@@ -82,6 +82,16 @@ if [ ! -f "$prefix/system.reg" ]; then
 fi
 
 ours || exit 0
+
+# Wine draws the title bar's buttons with Marlett. Debian's Wine does not find
+# the fonts of its fonts-wine package where that puts them, so our prefixes get
+# it in their own Fonts folder, where every Wine looks.
+marlett=/usr/share/wine/fonts/marlett.ttf
+fonts="$prefix/drive_c/windows/Fonts"
+if [ -f "$marlett" ] && [ -d "$fonts" ] && [ ! -f "$fonts/marlett.ttf" ]; then
+  cp "$marlett" "$fonts/marlett.ttf.tmp" && mv "$fonts/marlett.ttf.tmp" "$fonts/marlett.ttf"
+fi
+
 bad=$(not_real)
 [ -z "$bad" ] && exit 0
 exec 9>"$prefix.lock"

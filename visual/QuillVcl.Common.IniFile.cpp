@@ -341,6 +341,8 @@ void TIniFileApp::WriteCtrlPos(TForm* Form)
     WriteInteger(section, L"Left", Form->Left());
     WriteInteger(section, L"Width", Form->Width());
     WriteInteger(section, L"Height", Form->Height());
+    // The size is in pixels at the window's display scale; it is restored to the same look at another.
+    WriteInteger(section, L"DPI", Form->CurrentDpi());
 }
 
 void TIniFileApp::ReadCtrlPos(TForm* Form)
@@ -349,6 +351,10 @@ void TIniFileApp::ReadCtrlPos(TForm* Form)
     const std::wstring& section = Form->Name();
     TFormBorderStyle border = Form->BorderStyle();
     bool restoreSize = border != bsNone && border != bsDialog && border != bsToolWindow;
+    // A file from before the scale was saved was written at 100 %.
+    const int savedDpi = ReadInteger(section, L"DPI", 96);
+    if (savedDpi < 48 || savedDpi > 960)
+        throw ERangeError(L"DPI=" + std::to_wstring(savedDpi) + L" in [" + section + L"] is not a display scale");
     if (ValueExists(section, L"Top") && ValueExists(section, L"Left")) {
         Form->SetTop(ReadInteger(section, L"Top", Form->Top()));
         Form->SetLeft(ReadInteger(section, L"Left", Form->Left()));
@@ -359,8 +365,10 @@ void TIniFileApp::ReadCtrlPos(TForm* Form)
         Form->SetLeft((Screen->Width() - Form->Width()) / 2);
     }
     if (restoreSize) {
-        Form->SetWidth(ReadInteger(section, L"Width", Form->Width()));
-        Form->SetHeight(ReadInteger(section, L"Height", Form->Height()));
+        if (ValueExists(section, L"Width"))
+            Form->SetWidth(ScaleLength(ReadInteger(section, L"Width", 0), Form->CurrentDpi(), savedDpi));
+        if (ValueExists(section, L"Height"))
+            Form->SetHeight(ScaleLength(ReadInteger(section, L"Height", 0), Form->CurrentDpi(), savedDpi));
     }
     if (ShowPositionWarn && Form->Position() != poDesigned)
         throw EQuillError(L"Form.Position is not 'poDesigned' for form " + Form->Name() + L"!");

@@ -100,7 +100,7 @@ int THackGrid::CalculateColWidth(int ATextLength, const std::wstring& ACaption)
     canvas.Font().Assign(Font());
     const int overhang = canvas.FontOverhang();
     const int digits = ATextLength * (canvas.TextWidth(L"0") - overhang) + overhang;
-    return std::max(digits, canvas.TextWidth(ACaption)) + 4;
+    return std::max(digits, canvas.TextWidth(ACaption)) + ScaleValue(4);
 }
 
 // ---------------------------------------------------------------- TLogViewer
@@ -389,7 +389,7 @@ void TLogViewer::GridDrawCell(TObject*, int ACol, int ARow, const TRect& Rect, T
     }
     const std::wstring text = CellText(ACol, ARow);
     if (line) canvas.Font().SetColor(Verbosity2Color(line->Level, DarkBackground()));
-    canvas.TextRect(Rect, Rect.Left + kTextLeft, Rect.Top + kTextTop, text);
+    canvas.TextRect(Rect, Rect.Left + ScaleValue(kTextLeft), Rect.Top + ScaleValue(kTextTop), text);
 }
 
 int32_t TLogViewer::filteredRow(int Row)

@@ -228,7 +228,7 @@ TEST_F(UnsnarlerE2E, ClosingSavesTheWindowAndTheNextStartRestoresIt)
         keys.push_back(k);
         values[k] = v;
     }
-    std::vector<std::wstring> expectedKeys = {L"WindowState", L"Top", L"Left", L"Width", L"Height",
+    std::vector<std::wstring> expectedKeys = {L"WindowState", L"Top", L"Left", L"Width", L"Height", L"DPI",
                                               L"MainFormFont", L"MainFormFontName", L"MainFormFontCharSet",
                                               L"MainFormFontColor", L"MainFormFontSize", L"MainFormFontStyle",
                                               L"LastUsedFolder"};

@@ -187,7 +187,7 @@ TEST_F(AppDataFrame, MainFormLivesAsTheFrameSays)
 
     // The form's section, keys in the order of the worked example.
     TIniFile ini(IniPath());
-    std::vector<std::wstring> expected = {L"WindowState", L"Top", L"Left", L"Width", L"Height", L"MainFormFont",
+    std::vector<std::wstring> expected = {L"WindowState", L"Top", L"Left", L"Width", L"Height", L"DPI", L"MainFormFont",
                                           L"MainFormFontName", L"MainFormFontCharSet", L"MainFormFontColor",
                                           L"MainFormFontSize", L"MainFormFontStyle", L"LastUsedFolder",
                                           L"chkKillProc", L"chkRegHKCU", L"chkDocuments", L"edtSC2Path"};
@@ -208,7 +208,7 @@ TEST_F(AppDataFrame, MainFormLivesAsTheFrameSays)
     EXPECT_EQ(AppDataCore, nullptr);
     EXPECT_TRUE(ini.SectionExists(L"AppData Settings"));
     EXPECT_EQ(ini.ReadString(L"frmRamLog", L"Width", L"").empty(), false); // the log window saved its place
-    EXPECT_EQ(ini.ReadSection(L"frmRamLog").size(), 5u);
+    EXPECT_EQ(ini.ReadSection(L"frmRamLog").size(), 6u); // the place, and the DPI of its size
 }
 
 // A form that raises while it is destroyed stops neither the shutdown nor the

@@ -303,14 +303,14 @@ TEST_F(FormState, BadStoredValuesGiveTheirDefaultOrAreIgnored)
 
 TEST_F(FormState, PlacementRules)
 {
-    // asPosOnly: the five placement keys and nothing of the components.
+    // asPosOnly: the placement keys (with the DPI of the size) and nothing of the components.
     TStateForm* f = NewStateForm();
     f->chkGray->SetChecked(true);
     Save(f, asPosOnly);
     TIniFile ini(iniPath);
     EXPECT_EQ(ini.ReadSections(), std::vector<std::wstring>{L"StateForm"});
     EXPECT_EQ(ini.ReadSection(L"StateForm"),
-              (std::vector<std::wstring>{L"WindowState", L"Top", L"Left", L"Width", L"Height"}));
+              (std::vector<std::wstring>{L"WindowState", L"Top", L"Left", L"Width", L"Height", L"DPI"}));
     f->Free();
 
     // Only "Top" stored: the form is centred on the screen (no main form) at its
@@ -350,6 +350,43 @@ TEST_F(FormState, PlacementRules)
     } catch (const EQuillError& e) {
         EXPECT_EQ(e.Message(), L"Form.Position is not 'poDesigned' for form StateForm!");
     }
+}
+
+TEST_F(FormState, ASizeSavedAtAnotherDisplayScaleComesBackAsLargeToTheEye)
+{
+    // The DPI of the size is saved beside it.
+    TStateForm* f = NewStateForm();
+    Save(f, asPosOnly);
+    EXPECT_EQ(TIniFile(iniPath).ReadString(L"StateForm", L"DPI", L""), std::to_wstring(f->CurrentDpi()));
+    f->Free();
+
+    // Saved at 150 % and at 75 %, restored here at 100 %: the same size to the
+    // eye, at the saved place.
+    const struct {
+        int Dpi, Width, Height;
+    } cases[] = {{144, 960, 720}, {72, 480, 360}};
+    for (const auto& c : cases) {
+        WriteIni(L"[StateForm]\r\nTop=10\r\nLeft=20\r\nWidth=" + std::to_wstring(c.Width) + L"\r\nHeight=" +
+                 std::to_wstring(c.Height) + L"\r\nDPI=" + std::to_wstring(c.Dpi) + L"\r\n");
+        f = NewStateForm();
+        Load(f);
+        EXPECT_EQ(f->BoundsRect(), (TRect{20, 10, 20 + ScaleLength(c.Width, 96, c.Dpi), 10 + ScaleLength(c.Height, 96, c.Dpi)}))
+            << c.Dpi;
+        f->Free();
+    }
+
+    // A DPI that is no display scale is refused by name before anything is restored.
+    WriteIni(L"[StateForm]\r\nTop=10\r\nLeft=20\r\nWidth=500\r\nHeight=300\r\nDPI=0\r\n");
+    f = NewStateForm();
+    const TRect designed = f->BoundsRect();
+    try {
+        Load(f);
+        ADD_FAILURE() << "no error";
+    } catch (const ERangeError& e) {
+        EXPECT_EQ(e.Message(), L"DPI=0 in [StateForm] is not a display scale");
+    }
+    EXPECT_EQ(f->BoundsRect(), designed);
+    f->Free();
 }
 
 TEST_F(FormState, MessagesOfTheRules)
