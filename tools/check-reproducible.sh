@@ -14,7 +14,8 @@ for file in Unsnarler.exe Unsnarler.debug; do
 done
 
 work=$(mktemp -d /tmp/unsnarler-reproduce.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# Kept when the builds differ, to look into.
+trap '[ "${status:-1}" -eq 0 ] && rm -rf "$work"' EXIT
 # The files of the source as they are now (committed or not), at another path.
 mkdir "$work/source"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard |
@@ -32,4 +33,5 @@ status=0
 for file in Unsnarler.exe Unsnarler.debug; do
   python3 "$root/tools/compare-pe.py" "$reference/$file" "$work/source/build/win32/app/$file" || status=1
 done
+[ $status -eq 0 ] || echo "check-reproducible: the second build is kept in $work/source/build/win32"
 exit $status

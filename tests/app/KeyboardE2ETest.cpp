@@ -192,6 +192,32 @@ TEST_F(KeyboardE2E, LanguageMenuWorksThroughTheMenuLoopWithKeysAndClicks)
     EXPECT_TRUE(checkAllReads(L"Check All")) << "English chosen with a click";
 }
 
+// "Check this PC" chosen in the system menu with the keys (Alt+Space, Up past
+// "Language" to it, Enter) starts the check, as F5 does; the menu shows F5.
+TEST_F(KeyboardE2E, CheckThisPCChosenThroughTheMenuLoopStartsTheCheck)
+{
+    UnsnarlerApp app(FFolder, true);
+    const ui::Hwnd window = app.Window();
+    ASSERT_NE(nullptr, window);
+    const uint32_t process = app.Process().Id();
+    ASSERT_TRUE(ui::PressKeys(window, "alt+space"));
+    ASSERT_TRUE(ui::WaitUntil([&] { return ShownMenus(process).size() == 1; }, 5s)) << "the system menu did not open";
+    ASSERT_TRUE(ui::PressKeys(window, "Up Up Return"));
+    EXPECT_TRUE(ui::WaitUntil(
+        [&] {
+            const auto lines = app.LogLines();
+            return !lines.empty() && lines.front() == L"=== Unsnarler - Checking this PC (nothing is changed) ===";
+        },
+        10s))
+        << "the check did not start";
+    EXPECT_TRUE(ui::WaitUntil(
+        [&] {
+            const auto lines = app.LogLines();
+            return !lines.empty() && lines.back() == L"=== Check complete ===";
+        },
+        60s));
+}
+
 namespace {
 
 // Counts the name changes of one window that screen readers are told of.
