@@ -52,8 +52,10 @@ function(quill_delay_load)
     if(QUILL_MINGW_TRIPLE MATCHES "^i686")
       set(kill_at --kill-at)
     endif()
-    execute_process(COMMAND ${QUILL_DLLTOOL} ${kill_at} --input-def ${folder}/${name}.def
-                            --output-delaylib ${folder}/lib${name}_delay.a
+    # Named relative to its folder: dlltool names a symbol of the library after
+    # the path it is given, which would put the build folder into the program.
+    execute_process(COMMAND ${QUILL_DLLTOOL} ${kill_at} --input-def ${name}.def --output-delaylib lib${name}_delay.a
+                    WORKING_DIRECTORY ${folder}
                     COMMAND_ERROR_IS_FATAL ANY)
     add_library(delay::${name} STATIC IMPORTED GLOBAL)
     set_target_properties(delay::${name} PROPERTIES IMPORTED_LOCATION ${folder}/lib${name}_delay.a)
