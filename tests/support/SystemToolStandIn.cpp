@@ -85,8 +85,13 @@ int wmain()
         }
     }
 
+    // The system folder where it really lies: a 32-bit program's is SysWOW64,
+    // which is also where it finds itself.
+    BOOL wow64 = FALSE;
+    IsWow64Process(GetCurrentProcess(), &wow64);
     wchar_t system[MAX_PATH] = {};
-    GetSystemDirectoryW(system, MAX_PATH);
+    if (wow64) GetSystemWow64DirectoryW(system, MAX_PATH);
+    else GetSystemDirectoryW(system, MAX_PATH);
     const std::wstring cmd = std::wstring(system) + L"\\cmd.exe";
     const std::wstring arguments = OwnArguments();
     const std::wstring folders = Environment(L"WMI_FIXTURE_PATH");

@@ -20,8 +20,13 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 
 std::wstring SystemFolderOfThisProcess()
 {
+    // Where it really lies, as a started program finds its own path: a 32-bit
+    // process's system folder is SysWOW64.
+    BOOL wow64 = FALSE;
+    IsWow64Process(GetCurrentProcess(), &wow64);
     wchar_t system[MAX_PATH] = {};
-    GetSystemDirectoryW(system, MAX_PATH);
+    if (wow64) GetSystemWow64DirectoryW(system, MAX_PATH);
+    else GetSystemDirectoryW(system, MAX_PATH);
     return std::wstring(system) + L"\\";
 }
 

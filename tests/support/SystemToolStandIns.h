@@ -11,7 +11,8 @@
 // Throws when a tool cannot be replaced.
 void InstallSystemToolStandIns();
 
-// This process's view of the system folder, with a trailing backslash.
+// This process's system folder where it really lies (a 32-bit process's is
+// SysWOW64), with a trailing backslash: the folder a started tool finds itself in.
 std::wstring SystemFolderOfThisProcess();
 
 // The stand-in program as built (for tests that plant it elsewhere).

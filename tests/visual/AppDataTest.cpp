@@ -11,6 +11,7 @@
 #include "core/platform/Platform.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/LauncherMachine.h"
 #include "visual/QuillVcl.Common.Registry.h"
 #include "visual/QuillVcl.Common.Translate.h"
 #include "visual/QuillVcl.Visual.AppData.h"
@@ -278,6 +279,31 @@ TEST_F(AppDataFrame, TheFirstRunRegistersTheProgramAndTheNextRunWritesNothing)
     EXPECT_FALSE(AppData->RunningFirstTime());
     EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, UninstallKey()));
     EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, FolderKey()));
+}
+
+// A registry link that any program of the user can put at the uninstall key:
+// the first run writes nothing through it, says so in the log, and still
+// writes the folder entries.
+TEST_F(AppDataFrame, TheFirstRunWritesNothingThroughARegistryLink)
+{
+    const std::wstring target = L"Software\\QuillVisualLinkTarget";
+    RegDeleteTreeW(HKEY_CURRENT_USER, target.c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, UninstallKey().c_str());
+    ASSERT_TRUE(RegistryWriteString(HKEY_CURRENT_USER, target, L"Kept", L"as it was"));
+    {
+        TRegistryLink link(HKEY_CURRENT_USER, UninstallKey(), target);
+        Start();
+        EXPECT_TRUE(AppData->RunningFirstTime());
+        EXPECT_TRUE(link.Exists());
+    }
+    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, target, L"Kept", L""), L"as it was");
+    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, target, L"DisplayName", L"none"), L"none");
+    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, target, L"UninstallString", L"none"), L"none");
+    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, FolderKey(), L"Install path", L""), TAppData::AppFolder());
+    const std::wstring log = AppData->RamLog->GetAsText();
+    EXPECT_NE(log.find(L"is a registry link: nothing is written through it"), std::wstring::npos) << WideToUtf8(log);
+    RegDeleteTreeW(HKEY_CURRENT_USER, target.c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, FolderKey().c_str());
 }
 
 TEST_F(AppDataFrame, RefusedCloseHasReleasedAndSavedAndTheNextCloseDoesNeither)
